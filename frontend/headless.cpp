@@ -1,0 +1,175 @@
+#include "frontend/headless.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "machine/gfx/png_file.h"
+#include "machine/machine.h"
+#include "machine/pc_keys.h"
+
+namespace pc {
+
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> words;
+  for (std::string w; in >> w;) words.push_back(w);
+  return words;
+}
+
+bool Number(const std::string& text, long lo, long hi, long& out) {
+  const char* end = text.data() + text.size();
+  const auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && out >= lo && out <= hi;
+}
+
+std::optional<uint16_t> Button(const std::string& name) {
+  if (name == "left") return 1;
+  if (name == "right") return 2;
+  if (name == "middle") return 4;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
+                                                      std::string& error) {
+  std::vector<ScriptCommand> out;
+  std::istringstream in(source);
+  int lineNo = 0;
+  for (std::string raw; std::getline(in, raw);) {
+    ++lineNo;
+    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    auto fail = [&](const std::string& why) {
+      error = "line " + std::to_string(lineNo) + ": " + why;
+      return std::nullopt;
+    };
+    // `type` keeps its text as written, so a '#' there is a character, not a comment.
+    if (raw.rfind("type ", 0) == 0) {
+      ScriptCommand c;
+      c.kind = ScriptCommand::Type;
+      c.text = raw.substr(5);
+      c.line = lineNo;
+      out.push_back(c);
+      continue;
+    }
+    const std::string line = raw.substr(0, raw.find('#'));
+    const std::vector<std::string> w = Words(line);
+    if (w.empty()) continue;
+    ScriptCommand c;
+    c.line = lineNo;
+    const std::string& verb = w[0];
+    long x = 0, y = 0, ms = 0;
+    if (verb == "move") {
+      if (w.size() != 3 || !Number(w[1], -32768, 32767, x) || !Number(w[2], -32768, 32767, y))
+        return fail("move takes X Y");
+      c.kind = ScriptCommand::Move;
+      c.x = int(x);
+      c.y = int(y);
+      out.push_back(c);
+    } else if (verb == "press" || verb == "release") {
+      const auto b = w.size() == 2 ? Button(w[1]) : std::nullopt;
+      if (!b) return fail(verb + " takes left, right or middle");
+      c.kind = verb == "press" ? ScriptCommand::Press : ScriptCommand::Release;
+      c.button = *b;
+      out.push_back(c);
+    } else if (verb == "click") {
+      const auto b = w.size() == 4 ? Button(w[1]) : std::nullopt;
+      if (!b || !Number(w[2], -32768, 32767, x) || !Number(w[3], -32768, 32767, y))
+        return fail("click takes left|right|middle X Y");
+      c.kind = ScriptCommand::Move;
+      c.x = int(x);
+      c.y = int(y);
+      out.push_back(c);
+      c.kind = ScriptCommand::Press;
+      c.button = *b;
+      out.push_back(c);
+      c.kind = ScriptCommand::Release;
+      out.push_back(c);
+    } else if (verb == "key") {
+      const auto k = w.size() == 2 ? KeyFromName(w[1]) : std::nullopt;
+      if (!k) return fail("unknown key '" + (w.size() > 1 ? w[1] : std::string()) + "'");
+      c.kind = ScriptCommand::Key;
+      c.key = *k;
+      out.push_back(c);
+    } else if (verb == "type") {
+      c.kind = ScriptCommand::Type;  // "type" alone types nothing
+      out.push_back(c);
+    } else if (verb == "wait") {
+      if (w.size() != 2 || !Number(w[1], 0, 86'400'000, ms)) return fail("wait takes MS");
+      c.kind = ScriptCommand::Wait;
+      c.ms = uint32_t(ms);
+      out.push_back(c);
+    } else if (verb == "snapshot") {
+      const std::size_t at = line.find("snapshot") + 8;
+      std::string file = line.substr(at);
+      file.erase(0, file.find_first_not_of(" \t"));
+      file.erase(file.find_last_not_of(" \t") + 1);
+      if (file.empty()) return fail("snapshot takes FILE");
+      c.kind = ScriptCommand::Snapshot;
+      c.text = file;
+      out.push_back(c);
+    } else {
+      return fail("unknown command '" + verb + "'");
+    }
+  }
+  return out;
+}
+
+bool WriteSnapshot(const Machine& m, const std::string& path) {
+  const gfx::DisplayInfo d =
+      m.gfx ? m.gfx->display() : gfx::DisplayFor(m.settings.displayType);
+  std::vector<uint8_t> pixels = m.gfx ? m.gfx->ShownPixels()
+                                      : std::vector<uint8_t>(std::size_t(d.width) * d.height, 0);
+  if (m.gfx && m.gfx->state().mode == 0) std::fill(pixels.begin(), pixels.end(), 0);
+  std::vector<uint32_t> palette;
+  for (int c = 0; c < d.colours; ++c) palette.push_back(gfx::PaletteRgb(d, uint8_t(c)));
+  return gfx::WriteIndexedPng(path, d.width, d.height, pixels, palette);
+}
+
+void HeadlessFrontend::Look(Machine& m) {
+  if (!started_) {
+    started_ = true;
+    dueUs_ = m.clockUs;
+  }
+  while (next_ < script_.size() && script_[next_].kind == ScriptCommand::Wait) {
+    dueUs_ += uint64_t(script_[next_].ms) * 1000;
+    ++next_;
+  }
+  if (next_ >= script_.size()) {
+    if (!finishedAtUs_) finishedAtUs_ = m.clockUs;
+    if (m.clockUs - *finishedAtUs_ >= kIdleLimitUs) {
+      throw MachineOff{3, "the script is used up and the program still waits for input"};
+    }
+    return;
+  }
+  if (m.clockUs < dueUs_) return;
+  Execute(m, script_[next_]);
+  ++next_;
+  dueUs_ = m.clockUs + kGapUs;
+}
+
+void HeadlessFrontend::Delay(Machine& m, uint32_t ms) { m.clockUs += uint64_t(ms) * 1000; }
+
+void HeadlessFrontend::Execute(Machine& m, const ScriptCommand& c) {
+  switch (c.kind) {
+    case ScriptCommand::Move: m.mouse.MoveTo(c.x, c.y); break;
+    case ScriptCommand::Press: m.mouse.SetButtons(m.mouse.buttons() | c.button); break;
+    case ScriptCommand::Release: m.mouse.SetButtons(m.mouse.buttons() & ~c.button); break;
+    case ScriptCommand::Key: m.keyboard.Push(c.key); break;
+    case ScriptCommand::Type:
+      for (char ch : c.text) {
+        m.keyboard.Push({static_cast<uint8_t>(ch), LetterScan(ch)});
+      }
+      break;
+    case ScriptCommand::Wait: break;
+    case ScriptCommand::Snapshot:
+      if (!WriteSnapshot(m, c.text)) {
+        throw MachineOff{74, "cannot write the snapshot " + c.text};
+      }
+      break;
+  }
+}
+
+}  // namespace pc

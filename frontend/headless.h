@@ -1,0 +1,57 @@
+// The headless front end: a script of pointer moves, buttons, keys, waits and snapshots, taken
+// in machine time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "machine/frontend.h"
+#include "machine/keyboard.h"
+
+namespace pc {
+
+struct ScriptCommand {
+  enum Kind { Move, Press, Release, Key, Type, Wait, Snapshot } kind = Move;
+  int x = 0, y = 0;
+  uint16_t button = 0;  // state bit of the button
+  pc::Key key;
+  std::string text;  // Type: the characters; Snapshot: the file
+  uint32_t ms = 0;
+  int line = 0;
+};
+
+// Parses a script; on a bad line returns nothing and sets `error` ("line N: ...").
+std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
+                                                      std::string& error);
+
+// Writes the shown page as an indexed PNG whose pixel values are the colour numbers.
+bool WriteSnapshot(const Machine& m, const std::string& path);
+
+class HeadlessFrontend : public Frontend {
+ public:
+  static constexpr uint64_t kGapUs = 30'000;
+  static constexpr uint64_t kIdleLimitUs = 10'000'000;
+
+  explicit HeadlessFrontend(std::vector<ScriptCommand> script) : script_(std::move(script)) {}
+
+  void Look(Machine& m) override;
+  void Delay(Machine& m, uint32_t ms) override;
+  void Sound(Machine&, uint16_t) override {}
+  void NoSound(Machine&) override {}
+  void GraphicsMode(Machine&, bool) override {}
+
+  bool Finished() const { return next_ >= script_.size(); }
+
+ private:
+  void Execute(Machine& m, const ScriptCommand& c);
+
+  std::vector<ScriptCommand> script_;
+  std::size_t next_ = 0;
+  uint64_t dueUs_ = 0;
+  bool started_ = false;
+  std::optional<uint64_t> finishedAtUs_;
+};
+
+}  // namespace pc

@@ -1,0 +1,76 @@
+// main() of every program: settings, the machine, the front end, the run.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/headless.h"
+#include "frontend/window.h"
+#include "machine/launch.h"
+
+namespace pc {
+
+namespace {
+
+constexpr int kBadSetting = 64;
+constexpr int kNoDisplay = 69;
+
+bool ReadFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream all;
+  all << in.rdbuf();
+  text = all.str();
+  return true;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
+  std::string error;
+  const std::optional<Settings> settings = SettingsFromEnvironment(error);
+  if (!settings) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kBadSetting;
+  }
+  std::vector<std::string> args(argv, argv + argc);
+
+  std::vector<ScriptCommand> script;
+  if (!settings->script.empty()) {
+    std::string source;
+    if (!ReadFile(settings->script, source)) {
+      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", info.name,
+                   settings->script.c_str());
+      return kBadSetting;
+    }
+    auto parsed = ParseScript(source, error);
+    if (!parsed) {
+      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", info.name, settings->script.c_str(),
+                   error.c_str());
+      return kBadSetting;
+    }
+    script = std::move(*parsed);
+  }
+
+  Machine machine(*settings, info, std::move(args));
+  std::unique_ptr<Frontend> frontend;
+  if (!settings->script.empty()) {
+    frontend = std::make_unique<HeadlessFrontend>(std::move(script));
+  } else {
+    frontend = MakeWindowFrontend(machine, error);
+    if (!frontend) {
+      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+      return kNoDisplay;
+    }
+  }
+  machine.SetFrontend(frontend.get());
+  try {
+    return machine.Run(body);
+  } catch (const MachineOff& off) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", info.name, off.message.c_str());
+    machine.Log("exit " + std::to_string(off.status));
+    return off.status;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,189 @@
+// The run-time interface, answered by the current machine.
+#include "machine/dos.h"
+
+#include <cerrno>
+#include <cstdio>
+
+#include "machine/dos_names.h"
+#include "machine/machine.h"
+
+namespace dos {
+
+namespace {
+
+pc::Machine& M() { return pc::Machine::Current(); }
+
+}  // namespace
+
+uint8_t* Mem(FarPtr p, std::size_t length) {
+  uint8_t* host = M().memory.At(p, length);
+  if (host == nullptr) RunError(216);
+  return host;
+}
+
+FarPtr Advance(FarPtr p, uint32_t bytes) { return pc::FarFromLinear(Linear(p) + bytes); }
+
+FarPtr StaticAlloc(std::size_t bytes) {
+  pc::Machine& m = M();
+  const uint32_t size = uint32_t((bytes + 15) & ~std::size_t(15));
+  if (m.staticNext + size > pc::kHeapStart) RunError(203);
+  const uint32_t at = m.staticNext;
+  m.staticNext += size;
+  std::fill_n(m.memory.At(at, size), size, 0);
+  return pc::FarFromLinear(at);
+}
+
+FarPtr GetMem(uint32_t bytes) {
+  const auto at = M().heap.Allocate(bytes);
+  if (!at) RunError(203);
+  return pc::FarFromLinear(*at);
+}
+
+void FreeMem(FarPtr p, uint32_t bytes) { M().heap.Free(Linear(p), bytes); }
+uint32_t MaxAvail() { return M().heap.LargestFree(); }
+uint32_t MemAvail() { return M().heap.FreeTotal(); }
+
+bool KeyPressed() {
+  pc::Machine& m = M();
+  m.Look();
+  return m.pendingScan >= 0 || !m.keyboard.Empty();
+}
+
+char ReadKey() {
+  pc::Machine& m = M();
+  if (m.pendingScan >= 0) {
+    const char scan = char(m.pendingScan);
+    m.pendingScan = -1;
+    return scan;
+  }
+  while (m.keyboard.Empty()) m.Look();
+  const pc::Key k = m.keyboard.Pop();
+  if (k.character == 0) m.pendingScan = k.scan;
+  return char(k.character);
+}
+
+void Delay(uint16_t ms) { M().Delay(ms); }
+
+void Sound(uint16_t hz) {
+  pc::Machine& m = M();
+  if (m.toneHz != 0) NoSound();
+  m.toneHz = hz;
+  m.toneStartUs = m.clockUs;
+  if (m.frontend() != nullptr) m.frontend()->Sound(m, hz);
+}
+
+void NoSound() {
+  pc::Machine& m = M();
+  if (m.toneHz == 0) return;
+  const uint64_t ms = (m.clockUs - m.toneStartUs + 500) / 1000;
+  m.Log("tone " + std::to_string(m.toneHz) + " Hz " + std::to_string(ms) + " ms");
+  m.toneHz = 0;
+  if (m.frontend() != nullptr) m.frontend()->NoSound(m);
+}
+
+int ParamCount() { return int(M().args.size()) - 1; }
+
+std::string ParamStr(int index) {
+  const auto& a = M().args;
+  return index >= 0 && index < int(a.size()) ? a[index] : std::string();
+}
+
+TextRec& Output() { return M().output; }
+
+void Write(std::string_view text) {
+  TextRec& f = Output();
+  if (f.mode != fmOutput) return;
+  for (char c : text) {
+    if (f.bufPos == sizeof f.buffer && f.inOutFunc != nullptr) f.inOutFunc(f);
+    if (f.bufPos < sizeof f.buffer) f.buffer[f.bufPos++] = c;
+  }
+  if (f.flushFunc != nullptr) f.flushFunc(f);
+}
+
+void WriteLn(std::string_view text) {
+  std::string line(text);
+  line += '\n';
+  Write(line);
+}
+
+void GotoXY(uint8_t column, uint8_t row) { M().text.GotoXY(column, row); }
+void LowVideo() { M().text.SetLowIntensity(true); }
+void NormVideo() { M().text.SetLowIntensity(false); }
+
+void Assign(File& f, std::string_view dosName) {
+  f.name = std::string(dosName);
+  f.handle = nullptr;
+}
+
+namespace {
+
+int ErrnoToDos(int e) {
+  switch (e) {
+    case ENOENT: return kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return kAccessDenied;
+    case ENOSPC: return kDiskWriteError;
+    default: return kAccessDenied;
+  }
+}
+
+}  // namespace
+
+int Rewrite(File& f) {
+  if (f.handle != nullptr) Close(f);
+  std::FILE* h = std::fopen(pc::HostPath(f.name).c_str(), "wb");
+  if (h == nullptr) return ErrnoToDos(errno);
+  f.handle = h;
+  return kOk;
+}
+
+int BlockWrite(File& f, FarPtr data, uint16_t count, uint16_t& written) {
+  written = 0;
+  if (f.handle == nullptr) return kFileNotOpen;
+  uint8_t* bytes = M().memory.At(data, count);
+  if (bytes == nullptr) RunError(216);
+  auto* h = static_cast<std::FILE*>(f.handle);
+  written = uint16_t(std::fwrite(bytes, 1, count, h));
+  if (written == count && std::fflush(h) != 0) written = 0;
+  return written == count ? kOk : kDiskWriteError;
+}
+
+int Close(File& f) {
+  if (f.handle == nullptr) return kFileNotOpen;
+  auto* h = static_cast<std::FILE*>(f.handle);
+  f.handle = nullptr;
+  return std::fclose(h) == 0 ? kOk : kDiskWriteError;
+}
+
+int Erase(std::string_view dosName) {
+  return std::remove(pc::HostPath(dosName).c_str()) == 0 ? kOk : ErrnoToDos(errno);
+}
+
+int Rename(std::string_view from, std::string_view to) {
+  return std::rename(pc::HostPath(from).c_str(), pc::HostPath(to).c_str()) == 0
+             ? kOk
+             : ErrnoToDos(errno);
+}
+
+ExitProcFn ExitProc() { return M().exitProc; }
+void SetExitProc(ExitProcFn proc) { M().exitProc = proc; }
+int ExitCode() { return M().exitCode; }
+void SetExitCode(int code) { M().exitCode = code; }
+bool ErrorPending() { return M().errorPending; }
+void ClearError() { M().errorPending = false; }
+
+void Halt(int code) {
+  M().errorPending = false;
+  throw pc::ProgramEnd{code};
+}
+
+void RunError(int code) {
+  M().errorPending = true;
+  throw pc::ProgramEnd{code};
+}
+
+void Intr(uint8_t vector, Registers& regs) { M().Interrupt(vector, regs); }
+
+}  // namespace dos

@@ -1,0 +1,14 @@
+// Writing pictures as PNG files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc::gfx {
+
+// An indexed PNG whose pixel values are the colour numbers; `palette` gives their RGB.
+bool WriteIndexedPng(const std::string& path, int width, int height,
+                     const std::vector<uint8_t>& pixels, const std::vector<uint32_t>& palette);
+
+}  // namespace pc::gfx

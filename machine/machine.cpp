@@ -1,0 +1,198 @@
+#include "machine/machine.h"
+
+#include <unistd.h>
+
+#include <csetjmp>
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace pc {
+
+namespace {
+
+Machine* g_current = nullptr;
+
+// A fatal signal while the program runs becomes a run-time error: the handler jumps back to
+// Machine::Run, which then runs the exit chain like for any other run-time error.
+sigjmp_buf* g_signalTarget = nullptr;
+
+void OnFatalSignal(int sig) {
+  if (g_signalTarget != nullptr) siglongjmp(*g_signalTarget, sig);
+  std::signal(sig, SIG_DFL);
+  std::raise(sig);
+}
+
+int RunErrorForSignal(int sig) { return sig == SIGFPE ? 200 : 216; }
+
+// Standard output on the terminal: the default functions of the output record.
+int TerminalFlush(dos::TextRec& f) {
+  if (f.bufPos > 0) Machine::Current().text.Write(std::string_view(f.buffer, f.bufPos));
+  f.bufPos = 0;
+  return 0;
+}
+int Nothing(dos::TextRec&) { return 0; }
+
+}  // namespace
+
+void TextScreen::Write(std::string_view text) {
+  if (capture != nullptr) {
+    capture->append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+}
+
+void TextScreen::GotoXY(int c, int r) {
+  column = c;
+  row = r;
+  if (capture == nullptr && isatty(STDOUT_FILENO)) std::printf("\x1b[%d;%dH", r, c);
+}
+
+void TextScreen::SetLowIntensity(bool on) {
+  lowIntensity = on;
+  if (capture == nullptr && isatty(STDOUT_FILENO)) std::fputs(on ? "\x1b[2m" : "\x1b[0m", stdout);
+}
+
+Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::string> a)
+    : settings(s), program(p), args(std::move(a)) {
+  previous_ = g_current;
+  g_current = this;
+
+  const uint32_t largest = (kHeapEnd - kHeapStart) / 1024;
+  const uint32_t kb = settings.heapKb ? std::min(*settings.heapKb, largest) : largest;
+  heap.Reset(kHeapStart, kb * 1024);
+
+  output.mode = dos::fmOutput;
+  output.openFunc = Nothing;
+  output.inOutFunc = TerminalFlush;
+  output.flushFunc = TerminalFlush;
+  output.closeFunc = Nothing;
+
+  if (settings.kernelInstalled) {
+    gfx = std::make_unique<gfx::GraphicsService>(*this, settings.displayType, program.numbering);
+    // The stub: a short jump over the signature bytes FA AF 55, then IRET.
+    InstallService(0x66, kServiceStubs, {0xEB, 0x03, 0xFA, 0xAF, 0x55, 0xCF},
+                   [this](dos::Registers& r) { gfx->Handle(r); });
+  }
+  const gfx::DisplayInfo d = gfx::DisplayFor(settings.displayType);
+  mouse.SetRange(d.width - 1, d.height - 1);
+  if (settings.mousePresent) {
+    InstallService(0x33, kServiceStubs + 0x10, {0xCF},
+                   [this](dos::Registers& r) { mouse.Handle(r); });
+  }
+  if (!settings.logFile.empty()) log_ = std::fopen(settings.logFile.c_str(), "a");
+}
+
+Machine::~Machine() {
+  if (log_ != nullptr) std::fclose(log_);
+  g_current = previous_;
+}
+
+Machine& Machine::Current() { return *g_current; }
+bool Machine::HasCurrent() { return g_current != nullptr; }
+
+void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stub,
+                             std::function<void(dos::Registers&)> handler) {
+  for (std::size_t i = 0; i < stub.size(); ++i) memory.SetByte(stubLinear + uint32_t(i), stub[i]);
+  const dos::FarPtr entry{uint16_t(stubLinear >> 4), uint16_t(stubLinear & 15)};
+  memory.SetWord(vector * 4u, entry.offset);
+  memory.SetWord(vector * 4u + 2, entry.segment);
+  handlers_[stubLinear] = std::move(handler);
+}
+
+void Machine::Interrupt(uint8_t vector, dos::Registers& regs) {
+  const uint32_t target = memory.Word(vector * 4u + 2) * 16u + memory.Word(vector * 4u);
+  const auto it = handlers_.find(target);
+  if (it == handlers_.end()) return;  // IRET
+  dos::Registers cpu = regs;
+  it->second(cpu);
+  regs = cpu;
+}
+
+void Machine::Look() {
+  clockUs += 10;
+  if (frontend_ != nullptr) frontend_->Look(*this);
+}
+
+void Machine::Delay(uint32_t ms) {
+  if (frontend_ != nullptr) {
+    frontend_->Delay(*this, ms);
+  } else {
+    clockUs += uint64_t(ms) * 1000;
+  }
+}
+
+void Machine::Log(const std::string& line) {
+  if (log_ == nullptr) return;
+  std::fprintf(log_, "%s\n", line.c_str());
+  std::fflush(log_);
+}
+
+int Machine::Run(const std::function<void()>& body) {
+  sigjmp_buf target;
+  struct sigaction action = {};
+  struct sigaction oldFpe = {}, oldSegv = {}, oldBus = {};
+  action.sa_handler = OnFatalSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_NODEFER;
+
+  auto endWith = [this](int code, bool error) {
+    exitCode = code;
+    errorPending = error;
+  };
+
+  const int sig = sigsetjmp(target, 1);
+  if (sig == 0) {
+    g_signalTarget = &target;
+    sigaction(SIGFPE, &action, &oldFpe);
+    sigaction(SIGSEGV, &action, &oldSegv);
+    sigaction(SIGBUS, &action, &oldBus);
+    try {
+      body();
+      endWith(0, false);
+    } catch (const ProgramEnd& end) {
+      exitCode = end.code;
+    } catch (const MachineOff&) {
+      g_signalTarget = nullptr;
+      throw;
+    } catch (const std::bad_alloc&) {
+      endWith(203, true);
+    } catch (...) {
+      endWith(217, true);
+    }
+  } else {
+    // Arrived here from a fatal signal.
+    endWith(RunErrorForSignal(sig), true);
+  }
+  g_signalTarget = nullptr;
+  sigaction(SIGFPE, &oldFpe, nullptr);
+  sigaction(SIGSEGV, &oldSegv, nullptr);
+  sigaction(SIGBUS, &oldBus, nullptr);
+
+  // The exit chain: each procedure is taken out before it runs, so it runs once; a procedure
+  // may end the program again (Halt) and the chain goes on with what is left.
+  while (exitProc != nullptr) {
+    const dos::ExitProcFn proc = exitProc;
+    exitProc = nullptr;
+    try {
+      proc();
+    } catch (const ProgramEnd& end) {
+      exitCode = end.code;
+    } catch (const MachineOff&) {
+      throw;
+    } catch (...) {
+      endWith(217, true);
+    }
+  }
+  if (output.flushFunc != nullptr) output.flushFunc(output);
+  if (errorPending) {
+    text.Write("Runtime error " + std::to_string(exitCode) + "\n");
+  }
+  Log("exit " + std::to_string(exitCode));
+  return exitCode;
+}
+
+}  // namespace pc
