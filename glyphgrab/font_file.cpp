@@ -1,0 +1,65 @@
+#include "glyphgrab/font_file.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+uint16_t GetWord(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+
+void PutWord(uint8_t* p, uint16_t value) {
+  p[0] = uint8_t(value);
+  p[1] = uint8_t(value >> 8);
+}
+
+}  // namespace
+
+uint8_t* GlyphRecordAddress(uint8_t* font, int code) {
+  assert(code >= 0 && code < kGlyphCount && "character code out of range");
+  return font + GlyphRecordOffset(code);
+}
+
+const uint8_t* GlyphRecordAddress(const uint8_t* font, int code) {
+  assert(code >= 0 && code < kGlyphCount && "character code out of range");
+  return font + GlyphRecordOffset(code);
+}
+
+void BuildBlankFont(uint8_t* font) {
+  std::memset(font, 0, kFontFileSize);
+  for (int c = 0; c < kGlyphCount; ++c) {
+    PutWord(font + 2 * c, uint16_t(GlyphAreaOffset(c)));
+    uint8_t* record = GlyphRecordAddress(font, c);
+    PutWord(record, kBlankGlyphWidthLess1);
+    PutWord(record + 2, kBlankGlyphHeight);
+  }
+}
+
+bool WriteGlyphRecord(uint8_t* record, const uint8_t* image, std::size_t imageSize) {
+  if (imageSize < kGlyphHeaderSize) return false;
+  const int width = GetWord(image) + 1;
+  const int height = GetWord(image + 2);
+  if (width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphHeight) return false;
+  const std::size_t size = kGlyphHeaderSize + GlyphRowBytes(width) * std::size_t(height);
+  if (size > imageSize) return false;
+  std::memcpy(record, image, size);
+  return true;
+}
+
+uint16_t GlyphWidthLess1(const uint8_t* record) {
+  return GetWord(record);
+}
+
+uint16_t GlyphHeight(const uint8_t* record) {
+  return GetWord(record + 2);
+}
+
+bool GlyphPixel(const uint8_t* record, int x, int y) {
+  const int width = GlyphWidthLess1(record) + 1;
+  const int height = GlyphHeight(record);
+  assert(width <= kMaxGlyphWidth && height <= kMaxGlyphHeight && "glyph larger than its record");
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  const uint8_t row_byte = record[kGlyphHeaderSize + GlyphRowBytes(width) * y + x / 8];
+  return (row_byte & (0x80 >> (x % 8))) != 0;
+}
