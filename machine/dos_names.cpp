@@ -36,15 +36,17 @@ std::string MatchCase(const std::string& folder, const std::string& name) {
 
 std::string HostPath(std::string_view dosName) {
   std::string name(dosName);
-  // A drive letter stands for the current folder.
-  if (name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
-    name.erase(0, 2);
-  }
   for (char& c : name) {
     if (c == '\\') c = '/';
   }
-  const bool absolute = !name.empty() && name[0] == '/';
+  // A drive letter stands for the current folder, its root too ("C:\FONTS" is "FONTS" here);
+  // without one a leading separator is the host's root.
+  bool absolute = !name.empty() && name[0] == '/';
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'))) {
+    name.erase(0, 2);
+    absolute = false;
+  }
   std::vector<std::string> parts;
   std::string part;
   for (char c : name) {

@@ -1,0 +1,103 @@
+#include "frontend/headless.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+
+#include "machine/machine.h"
+
+namespace {
+
+TEST(Script, ParsesEveryCommandAndRejectsBadLines) {
+  std::string error;
+  const auto ok = pc::ParseScript(
+      "# comment\nmove 1 2\npress left\nrelease right\nclick middle 3 4\nkey Alt+G\n"
+      "type  a b \nwait 100  # pause\nsnapshot out.png\n\n",
+      error);
+  ASSERT_TRUE(ok) << error;
+  ASSERT_EQ(ok->size(), 10u);
+  EXPECT_EQ((*ok)[3].kind, pc::ScriptCommand::Move);
+  EXPECT_EQ((*ok)[5].kind, pc::ScriptCommand::Release);
+  EXPECT_EQ((*ok)[5].button, 4);
+  EXPECT_EQ((*ok)[7].text, " a b ");
+  EXPECT_EQ((*ok)[8].ms, 100u);
+  EXPECT_EQ((*ok)[9].text, "out.png");
+
+  for (const char* bad : {"move 1", "press up", "key F13", "jump", "wait x", "snapshot",
+                          "click left 1"}) {
+    EXPECT_FALSE(pc::ParseScript(std::string("move 0 0\n") + bad + "\n", error)) << bad;
+    EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
+  }
+}
+
+// Each command takes effect at the first look 30 ms after the previous one; wait adds to that.
+TEST(Script, CommandsTakeEffectInMachineTime) {
+  std::string error;
+  auto script = pc::ParseScript("move 5 5\nmove 6 6\nwait 100\nmove 7 7\n", error);
+  pc::HeadlessFrontend front(std::move(*script));
+  pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+  m.SetFrontend(&front);
+  std::vector<std::pair<uint64_t, int>> changes;
+  int lastX = m.mouse.x();
+  while (!front.Finished()) {
+    m.Look();
+    if (m.mouse.x() != lastX) {
+      lastX = m.mouse.x();
+      changes.emplace_back(m.clockUs, lastX);
+    }
+  }
+  ASSERT_EQ(changes.size(), 3u);
+  EXPECT_EQ(changes[0].first, 10u);  // the first look
+  EXPECT_EQ(changes[1].first - changes[0].first, 30'000u);
+  EXPECT_EQ(changes[2].first - changes[1].first, 130'000u);
+}
+
+TEST(Script, AProgramStillWaitingAfterTheScriptIsSwitchedOff) {
+  std::string error;
+  pc::HeadlessFrontend front(*pc::ParseScript("key a\n", error));
+  pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+  m.SetFrontend(&front);
+  try {
+    m.Run([] {
+      for (;;) dos::ReadKey();
+    });
+    FAIL() << "the machine did not stop";
+  } catch (const pc::MachineOff& off) {
+    EXPECT_EQ(off.status, 3);
+    EXPECT_GE(m.clockUs, 10'000'000u);
+    EXPECT_LT(m.clockUs, 10'100'000u);
+  }
+}
+
+TEST(Snapshot, IsAnIndexedPngOfTheScreenSizeForEveryDisplay) {
+  for (int type = 1; type <= 4; ++type) {
+    pc::Settings s;
+    s.displayType = type;
+    pc::Machine m(s, {"test", pc::gfx::Numbering::Main}, {"test"});
+    dos::Registers r;
+    m.Interrupt(0x66, r);  // enter graphics
+    m.gfx->state().pages[0][5] = uint8_t(type == 1 || type == 2 ? 1 : 12);
+    const std::string path = ::testing::TempDir() + "snap" + std::to_string(type) + ".png";
+    ASSERT_TRUE(pc::WriteSnapshot(m, path));
+
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, f);
+    png_read_info(png, info);
+    const pc::gfx::DisplayInfo d = pc::gfx::DisplayFor(type);
+    EXPECT_EQ(int(png_get_image_width(png, info)), d.width);
+    EXPECT_EQ(int(png_get_image_height(png, info)), d.height);
+    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
+    std::vector<uint8_t> row(png_get_rowbytes(png, info));
+    png_read_row(png, row.data(), nullptr);
+    EXPECT_EQ(row[5], m.gfx->ShownPixels()[5]);
+    EXPECT_EQ(row[4], 0);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+  }
+}
+
+}  // namespace
