@@ -1,0 +1,110 @@
+#include "tests/support/e2e.h"
+
+#include <fcntl.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace support {
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+std::string BinDir() { return PC_BIN_DIR; }
+std::string FontDir() { return PC_FONT_DIR; }
+
+std::string FreshDir(const std::string& name) {
+  static std::atomic<int> counter{0};
+  const std::string dir = std::filesystem::temp_directory_path().string() + "/pc-test-" +
+                          std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+                          name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+RunResult Run(const RunSpec& spec) {
+  RunResult result;
+  result.cwd = spec.cwd.empty() ? FreshDir(spec.program) : spec.cwd;
+  const std::string program =
+      spec.program.find('/') == std::string::npos ? BinDir() + "/" + spec.program : spec.program;
+  const std::string outPath = result.cwd + "/.stdout";
+  const std::string errPath = result.cwd + "/.stderr";
+  const std::string scriptPath = result.cwd + "/.script";
+  if (!spec.window) std::ofstream(scriptPath) << spec.script;
+
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(result.cwd.c_str()) != 0) ::_exit(125);
+    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::dup2(in, 0);
+    for (const char* v : {"PC_DISPLAY", "PC_KERNEL", "PC_MOUSE", "PC_HEAP_KB", "PC_PRINT_DIR",
+                          "PC_SCRIPT", "PC_SCALE", "PC_LOG", "PC_RECORD"}) {
+      ::unsetenv(v);
+    }
+    if (!spec.window) ::setenv("PC_SCRIPT", scriptPath.c_str(), 1);
+    for (const auto& [k, v] : spec.env) ::setenv(k.c_str(), v.c_str(), 1);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& a : spec.args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out = Slurp(outPath);
+  result.err = Slurp(errPath);
+  return result;
+}
+
+Picture ReadPicture(const std::string& path) {
+  Picture pic;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return pic;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return Picture{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
+      png_get_bit_depth(png, info) != 8) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return pic;
+  }
+  pic.width = int(png_get_image_width(png, info));
+  pic.height = int(png_get_image_height(png, info));
+  pic.pixels.resize(std::size_t(pic.width) * pic.height);
+  for (int y = 0; y < pic.height; ++y) {
+    png_read_row(png, pic.pixels.data() + std::size_t(y) * pic.width, nullptr);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return pic;
+}
+
+}  // namespace support

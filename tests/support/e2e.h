@@ -1,0 +1,45 @@
+// Running the built programs as a user would, for end-to-end tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace support {
+
+std::string BinDir();   // build/bin
+std::string FontDir();  // build/fonts
+// A new empty folder for one test.
+std::string FreshDir(const std::string& name);
+
+struct RunSpec {
+  std::string program;  // "voxora", "glyphgrab", "tilegrab" (in BinDir) or a path
+  std::vector<std::string> args;
+  std::vector<std::pair<std::string, std::string>> env;  // PC_DISPLAY, PC_MOUSE, ...
+  // Script text; the run is headless with it (an empty script too) unless `window` is set.
+  std::string script;
+  bool window = false;
+  std::string cwd;  // empty: a fresh folder
+};
+
+struct RunResult {
+  int status = -1;  // exit status, or 128 + signal
+  std::string out;
+  std::string err;
+  std::string cwd;  // the folder it ran in (snapshots and files land here)
+};
+
+RunResult Run(const RunSpec& spec);
+
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // colour numbers of an indexed PNG
+  uint8_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+};
+
+// Reads an indexed PNG (a snapshot); width 0 when it cannot be read.
+Picture ReadPicture(const std::string& path);
+
+}  // namespace support
