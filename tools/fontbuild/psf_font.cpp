@@ -194,11 +194,16 @@ bool ReadPsfFont(const std::string& path, PsfFont* font, std::string* error) {
     }
     data.insert(data.end(), chunk, chunk + got);
   }
-  int zerr = Z_OK;
-  const std::string read_error = got < 0 ? gzerror(file, &zerr) : "";
+  int read_error = Z_OK;
+  if (got < 0) gzerror(file, &read_error);
+  const int saved_errno = errno;
   const int close_result = gzclose(file);
   if (too_large) return Fail(error, path + ": larger than any console font");
-  if (got < 0) return Fail(error, path + ": " + read_error);
+  if (got < 0) {
+    if (read_error == Z_DATA_ERROR) return Fail(error, path + ": corrupt gzip data");
+    if (read_error == Z_ERRNO) return Fail(error, path + ": " + std::strerror(saved_errno));
+    return Fail(error, path + ": read error");
+  }
   if (close_result == Z_BUF_ERROR) return Fail(error, path + ": truncated gzip data");
   if (close_result != Z_OK) return Fail(error, path + ": read error");
   if (!ParsePsfFont(data.data(), data.size(), font, error)) {
