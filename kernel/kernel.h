@@ -1,0 +1,56 @@
+// What both editions of the graphics kernel binding share: the register block, the presence
+// test, the string buffer through which texts and file names reach the kernel, and the
+// re-routing of standard output while graphics are on.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "machine/dos.h"
+
+namespace kernel {
+
+// AX, BX, CX, DX, BP, SI, DI, DS, ES, Flags: the layout the software interrupt loads from.
+using KernelRegs = dos::Registers;
+
+constexpr uint8_t kKernelVector = 0x66;
+constexpr uint8_t kMouseVector = 0x33;
+
+// The one block of the program, shared by every kernel and mouse operation. Registers an
+// operation does not name keep what the previous operation left.
+extern KernelRegs Regs;
+
+// Forgets everything the binding holds and allocates its string buffer: the start of a program.
+// Each edition's StartBinding calls it.
+void ResetBinding();
+
+// True when the interrupt 66h vector points at a handler carrying FA AF 55 at offsets 2, 3, 4.
+bool KernelPresent();
+
+// Puts `function` into AX and calls the kernel with the block.
+void CallKernel(uint16_t function);
+// AX after the call, as the signed word the kernel meant.
+inline int16_t Result() {
+  return int16_t(Regs.ax);
+}
+
+// Far address split into the register pairs that carry buffers and names.
+void SetESDI(dos::FarPtr p);
+void SetDSSI(dos::FarPtr p);
+
+// The longest string that reaches the kernel; one byte of the buffer is left for the 0.
+constexpr std::size_t kMaxKernelString = 254;
+
+// Copies `s` into the string buffer, zero-terminated, and answers the address of its first
+// character. Longer strings are cut to kMaxKernelString characters so the 0 is never lost.
+dos::FarPtr KernelString(std::string_view s);
+
+// Standard output while graphics are on: keeps a copy of the whole record, then lets `flush`
+// take every write. RestoreOutput puts the copy back (nothing when none is kept).
+void KeepAndRouteOutput(int (*flush)(dos::TextRec& f));
+void RestoreOutput();
+// What the editions' KernelOutputFlush does: when `f` is open for writing, every character
+// written since the last flush goes to `writeChar` in order, a line end as 13 then 10.
+void HandOver(dos::TextRec& f, void (*writeChar)(char c));
+
+}  // namespace kernel

@@ -1,0 +1,364 @@
+#include "kernel/main_edition.h"
+
+#include <string>
+
+namespace kernel_main {
+
+namespace {
+
+using kernel::CallKernel;
+using kernel::Regs;
+using kernel::Result;
+
+// The main numbering of the kernel's function codes.
+enum Function : uint16_t {
+  kEnterGraphics = 0,
+  kLeaveGraphics = 1,
+  kGetDisplayMode = 2,
+  kSetPages = 5,
+  kCopyPage = 7,
+  kDrawLine = 15,
+  kDrawHLine = 16,
+  kDrawVLine = 17,
+  kPatternHLine = 19,
+  kFrameRect = 21,
+  kFillRect = 22,
+  kPatternRect = 24,
+  kGetImage = 29,
+  kPutImage = 30,
+  kDrawBitmap = 32,
+  kScrollRectDown = 33,
+  kScrollRectUp = 34,
+  kFillTriangle = 45,
+  kPatternTriangle = 47,
+  kFrameRoundRect = 56,
+  kSetWriteMode = 60,
+  kGetWriteMode = 61,
+  kSetFillPattern = 64,
+  kSetClip = 68,
+  kGetClipLeft = 69,
+  kGetClipTop = 70,
+  kGetClipRight = 71,
+  kGetClipBottom = 72,
+  kClearWindow = 73,
+  kDrawWindowTitle = 74,
+  kWriteChar = 77,
+  kCharWidth = 87,
+  kCharHeight = 88,
+  kSelectFont = 89,
+  kDrawText = 90,
+  kLoadFont = 91,
+  kTextWidth = 92,
+  kMaxX = 110,
+  kMaxY = 111,
+  kPrintPage = 112,
+  kGetDisplayType = 114,
+};
+
+// After leaving graphics on display type 1 the screen needs a moment to settle.
+constexpr uint16_t kSettleMs = 250;
+
+// The exit procedure that was in force before EnterGraphics installed its own.
+dos::ExitProcFn earlierExitProc = nullptr;
+
+uint16_t W(int16_t v) {
+  return uint16_t(v);
+}
+
+// The register pattern of the rectangle operations: corners in BX, CX, DX, SI.
+void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  Regs.bx = W(x1);
+  Regs.cx = W(y1);
+  Regs.dx = W(x2);
+  Regs.si = W(y2);
+}
+
+}  // namespace
+
+void StartBinding() {
+  kernel::ResetBinding();
+  earlierExitProc = nullptr;
+  if (!KernelPresent()) {
+    dos::WriteLn("Kernel not installed");
+    dos::Halt(1);
+  }
+}
+
+void EnterGraphics() {
+  // Entering twice must not make the handler its own successor: the exit chain would not end.
+  if (dos::ExitProc() != GraphicsExitHandler) {
+    earlierExitProc = dos::ExitProc();
+    dos::SetExitProc(GraphicsExitHandler);
+  }
+  CallKernel(kEnterGraphics);
+  kernel::KeepAndRouteOutput(KernelOutputFlush);
+}
+
+void LeaveGraphics() {
+  kernel::RestoreOutput();
+  dos::SetExitProc(earlierExitProc);
+  CallKernel(kLeaveGraphics);
+  if (GetDisplayMode() == 1) dos::Delay(kSettleMs);
+}
+
+void GraphicsExitHandler() {
+  if (KernelPresent()) LeaveGraphics();
+  const int code = dos::ExitCode();
+  if (code != 0) dos::WriteLn("Error " + std::to_string(code));
+  // The error is reported: the program ends with its code and no further message.
+  dos::ClearError();
+}
+
+int KernelOutputFlush(dos::TextRec& f) {
+  kernel::HandOver(f, WriteChar);
+  return 0;
+}
+
+int16_t GetDisplayMode() {
+  CallKernel(kGetDisplayMode);
+  return Result();
+}
+
+int16_t GetDisplayType() {
+  CallKernel(kGetDisplayType);
+  return Result();
+}
+
+void SetPages(int16_t shown, int16_t drawn) {
+  Regs.bx = W(shown);
+  Regs.cx = W(drawn);
+  CallKernel(kSetPages);
+}
+
+void CopyPage(int16_t source, int16_t destination) {
+  Regs.bx = W(source);
+  Regs.cx = W(destination);
+  CallKernel(kCopyPage);
+}
+
+void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(colour);
+  CallKernel(kDrawLine);
+}
+
+void DrawHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour) {
+  Regs.bx = W(x1);
+  Regs.cx = W(x2);
+  Regs.dx = W(y);
+  Regs.si = W(colour);
+  CallKernel(kDrawHLine);
+}
+
+void DrawVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour) {
+  Regs.bx = W(x);
+  Regs.cx = W(y1);
+  Regs.dx = W(y2);
+  Regs.si = W(colour);
+  CallKernel(kDrawVLine);
+}
+
+void PatternHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour) {
+  Regs.bx = W(x1);
+  Regs.cx = W(x2);
+  Regs.dx = W(y);
+  Regs.si = W(colour);
+  CallKernel(kPatternHLine);
+}
+
+void FrameRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(colour);
+  CallKernel(kFrameRect);
+}
+
+void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(colour);
+  CallKernel(kFillRect);
+}
+
+void PatternRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(colour);
+  CallKernel(kPatternRect);
+}
+
+void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                  int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(x3);
+  Regs.es = W(y3);
+  Regs.ds = W(colour);
+  CallKernel(kFillTriangle);
+}
+
+void PatternTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                     int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(x3);
+  Regs.es = W(y3);
+  Regs.ds = W(colour);
+  CallKernel(kPatternTriangle);
+}
+
+void FrameRoundRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t corner,
+                    int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(corner);
+  Regs.es = W(colour);
+  CallKernel(kFrameRoundRect);
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, dos::FarPtr buffer) {
+  SetRect(x1, y1, x2, y2);
+  kernel::SetESDI(buffer);
+  CallKernel(kGetImage);
+}
+
+void PutImage(int16_t x, int16_t y, dos::FarPtr image) {
+  Regs.bx = W(x);
+  Regs.cx = W(y);
+  kernel::SetESDI(image);
+  CallKernel(kPutImage);
+}
+
+void DrawBitmap(int16_t x, int16_t y, int16_t foreground, int16_t background, dos::FarPtr bitmap) {
+  Regs.bx = W(x);
+  Regs.cx = W(y);
+  Regs.dx = W(foreground);
+  Regs.si = W(background);
+  kernel::SetESDI(bitmap);
+  CallKernel(kDrawBitmap);
+}
+
+void ScrollRectDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t distance,
+                    int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(distance);
+  Regs.es = W(colour);
+  CallKernel(kScrollRectDown);
+}
+
+void ScrollRectUp(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t distance,
+                  int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = W(distance);
+  Regs.es = W(colour);
+  CallKernel(kScrollRectUp);
+}
+
+void SetWriteMode(int16_t mode) {
+  Regs.bx = W(mode);
+  CallKernel(kSetWriteMode);
+}
+
+int16_t GetWriteMode() {
+  CallKernel(kGetWriteMode);
+  return Result();
+}
+
+void SetFillPattern(dos::FarPtr pattern) {
+  kernel::SetESDI(pattern);
+  CallKernel(kSetFillPattern);
+}
+
+void SetClip(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  SetRect(x1, y1, x2, y2);
+  CallKernel(kSetClip);
+}
+
+int16_t GetClipLeft() {
+  CallKernel(kGetClipLeft);
+  return Result();
+}
+
+int16_t GetClipTop() {
+  CallKernel(kGetClipTop);
+  return Result();
+}
+
+int16_t GetClipRight() {
+  CallKernel(kGetClipRight);
+  return Result();
+}
+
+int16_t GetClipBottom() {
+  CallKernel(kGetClipBottom);
+  return Result();
+}
+
+void ClearWindow(int16_t frameStyle, int16_t fillColour, int16_t frameColour) {
+  Regs.bx = W(frameStyle);
+  Regs.cx = W(fillColour);
+  Regs.dx = W(frameColour);
+  CallKernel(kClearWindow);
+}
+
+void DrawWindowTitle(int16_t style, int16_t colour, std::string_view text) {
+  Regs.bx = W(style);
+  Regs.cx = W(colour);
+  kernel::SetESDI(kernel::KernelString(text));
+  CallKernel(kDrawWindowTitle);
+}
+
+void WriteChar(char c) {
+  Regs.bx = uint8_t(c);  // BL the character, BH 0
+  CallKernel(kWriteChar);
+}
+
+int16_t CharWidth() {
+  CallKernel(kCharWidth);
+  return Result();
+}
+
+int16_t CharHeight() {
+  CallKernel(kCharHeight);
+  return Result();
+}
+
+void SelectFont(dos::FarPtr font) {
+  kernel::SetESDI(font);
+  CallKernel(kSelectFont);
+}
+
+void DrawText(int16_t x, int16_t y, int16_t style, int16_t colour, std::string_view text) {
+  Regs.bx = W(x);
+  Regs.cx = W(y);
+  Regs.dx = W(style);
+  Regs.si = W(colour);
+  kernel::SetESDI(kernel::KernelString(text));
+  CallKernel(kDrawText);
+}
+
+bool LoadFont(std::string_view fileName, dos::FarPtr font) {
+  kernel::SetDSSI(kernel::KernelString(fileName));
+  kernel::SetESDI(font);
+  CallKernel(kLoadFont);
+  return Regs.ax == 0;
+}
+
+int16_t TextWidth(int16_t style, std::string_view text) {
+  Regs.bx = W(style);
+  kernel::SetESDI(kernel::KernelString(text));
+  CallKernel(kTextWidth);
+  return Result();
+}
+
+int16_t MaxX() {
+  CallKernel(kMaxX);
+  return Result();
+}
+
+int16_t MaxY() {
+  CallKernel(kMaxY);
+  return Result();
+}
+
+void PrintPage(int16_t first, int16_t second) {
+  Regs.bx = W(first);
+  Regs.cx = W(second);
+  CallKernel(kPrintPage);
+}
+
+}  // namespace kernel_main

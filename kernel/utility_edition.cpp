@@ -1,0 +1,127 @@
+#include "kernel/utility_edition.h"
+
+namespace kernel_util {
+
+namespace {
+
+using kernel::CallKernel;
+using kernel::Regs;
+using kernel::Result;
+
+// The utilities' numbering of the kernel's function codes.
+enum Function : uint16_t {
+  kEnterGraphics = 0,
+  kLeaveGraphics = 1,
+  kGetDisplayMode = 2,
+  kInvertScreen = 3,
+  kClearScreen = 4,
+  kFrameRect = 12,
+  kGetImage = 21,
+  kPutImage = 22,
+  kSetPages = 30,
+  kWriteChar = 35,
+  kSetTextPos = 36,
+  kLoadScreen = 55,
+};
+
+// The screen needs a moment to settle after every switch.
+constexpr uint16_t kSettleMs = 250;
+
+uint16_t W(int16_t v) {
+  return uint16_t(v);
+}
+
+}  // namespace
+
+void StartBinding() {
+  kernel::ResetBinding();
+}
+
+void EnterGraphics() {
+  if (!KernelPresent()) {
+    dos::WriteLn("Kernel not installed");
+    dos::Halt(1);
+  }
+  CallKernel(kEnterGraphics);
+  kernel::KeepAndRouteOutput(KernelOutputFlush);
+  dos::Delay(kSettleMs);
+}
+
+void LeaveGraphics() {
+  kernel::RestoreOutput();
+  CallKernel(kLeaveGraphics);
+  dos::Delay(kSettleMs);
+}
+
+int KernelOutputFlush(dos::TextRec& f) {
+  kernel::HandOver(f, WriteChar);
+  return 0;
+}
+
+int16_t GetDisplayMode() {
+  CallKernel(kGetDisplayMode);
+  return Result();
+}
+
+void InvertScreen() {
+  CallKernel(kInvertScreen);
+}
+
+void ClearScreen() {
+  CallKernel(kClearScreen);
+}
+
+void SetPages(int16_t shown, int16_t drawn) {
+  Regs.bx = W(shown);
+  Regs.cx = W(drawn);
+  CallKernel(kSetPages);
+}
+
+void FrameRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode) {
+  Regs.bx = W(x1);
+  Regs.cx = W(y1);
+  Regs.dx = W(x2);
+  Regs.si = W(y2);
+  Regs.di = W(mode);
+  CallKernel(kFrameRect);
+}
+
+void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, dos::FarPtr buffer) {
+  Regs.bx = W(x1);
+  Regs.cx = W(y1);
+  Regs.dx = W(x2);
+  Regs.si = W(y2);
+  kernel::SetESDI(buffer);
+  CallKernel(kGetImage);
+}
+
+void PutImage(int16_t x, int16_t y, int16_t mode, dos::FarPtr image) {
+  Regs.bx = W(x);
+  Regs.cx = W(y);
+  Regs.dx = W(mode);
+  kernel::SetESDI(image);
+  CallKernel(kPutImage);
+}
+
+void WriteChar(char c) {
+  Regs.bx = uint8_t(c);  // BL the character, BH 0
+  CallKernel(kWriteChar);
+}
+
+void SetTextPos(int16_t column, int16_t row) {
+  if (GetDisplayMode() == 0) {
+    dos::GotoXY(uint8_t(column), uint8_t(row));
+    return;
+  }
+  Regs.bx = W(column);
+  Regs.cx = W(row);
+  CallKernel(kSetTextPos);
+}
+
+bool LoadScreen(std::string_view fileName) {
+  kernel::SetDSSI(kernel::KernelString(fileName));
+  CallKernel(kLoadScreen);
+  return Regs.ax == 0;
+}
+
+}  // namespace kernel_util
