@@ -1,11 +1,39 @@
 #include "machine/gfx/service.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "machine/dos_names.h"
 #include "machine/gfx/builtin_font.h"
+#include "machine/gfx/images.h"
+#include "machine/gfx/printer.h"
+#include "machine/gfx/screen_file.h"
 #include "machine/machine.h"
 
 namespace pc::gfx {
+
+namespace {
+
+// Registers carry 16-bit signed coordinates, sizes and colours.
+int S(uint16_t v) {
+  return int(int16_t(v));
+}
+
+dos::FarPtr Far(uint16_t segment, uint16_t offset) {
+  return {segment, offset};
+}
+
+constexpr uint16_t kOk = 0;
+constexpr uint16_t kFailed = 1;
+constexpr std::size_t kNameLimit = 255;
+constexpr std::size_t kTextLimit = 255;
+
+// The band of a window title, as tall as the one a message box inverts behind its title.
+int TitleBandRows(const DisplayInfo& d) {
+  return d.cellHeight == 14 ? 25 : 16;
+}
+
+}  // namespace
 
 GraphicsService::GraphicsService(Machine& machine, int displayType, Numbering numbering)
     : machine_(machine), numbering_(numbering) {
@@ -17,39 +45,236 @@ GraphicsService::GraphicsService(Machine& machine, int displayType, Numbering nu
 
 void GraphicsService::Handle(dos::Registers& r) {
   calls.push_back({r.ax, r});
+  shownChanged_ = false;
   if (numbering_ == Numbering::Main) {
     HandleMain(r);
   } else {
     HandleUtility(r);
   }
-  ++shownVersion_;
+  if (shownChanged_) ++shownVersion_;
 }
 
 void GraphicsService::HandleMain(dos::Registers& r) {
   const DisplayInfo& d = state_.display;
+  const int mode = state_.writeMode;
   switch (r.ax) {
-    case 0: EnterGraphics(); break;
-    case 1: LeaveGraphics(); break;
-    case 2: r.ax = uint16_t(state_.mode); break;
-    case 77: WriteChar(uint8_t(r.bx)); break;
-    case 87: r.ax = uint16_t(d.cellWidth); break;
-    case 88: r.ax = uint16_t(d.cellHeight); break;
-    case 110: r.ax = uint16_t(d.width - 1); break;
-    case 111: r.ax = uint16_t(d.height - 1); break;
-    case 114: r.ax = uint16_t(d.type); break;
-    default: break;  // a code the service does not know changes nothing
+    case 0:
+      EnterGraphics();
+      break;
+    case 1:
+      LeaveGraphics();
+      break;
+    case 2:
+      r.ax = uint16_t(state_.mode);
+      break;
+    case 5:
+      SetPages(r.bx, r.cx);
+      break;
+    case 7:
+      CopyPage(r.bx, r.cx);
+      break;
+    case 15:
+      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      break;
+    case 16:
+      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Solid(r.si));
+      break;
+    case 17:
+      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.bx), S(r.dx), Solid(r.si));
+      break;
+    case 19:
+      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Patterned(r.si));
+      break;
+    case 21:
+      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      break;
+    case 22:
+      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      break;
+    case 24:
+      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Patterned(r.di));
+      break;
+    case 29:
+      GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
+               Far(r.es, r.di));
+      break;
+    case 30:
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      break;
+    case 32:
+      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, machine_.memory,
+                 Far(r.es, r.di));
+      break;
+    case 33:
+    case 34: {
+      const Brush fill{kModeReplace, Colour(r.es), nullptr};
+      const int distance = std::max(S(r.di), 0);
+      ScrollRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), r.ax == 33 ? distance : -distance,
+                 fill);
+      break;
+    }
+    case 45:
+      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es), Solid(r.ds));
+      break;
+    case 47:
+      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es),
+                   Patterned(r.ds));
+      break;
+    case 56:
+      FrameRoundRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), Solid(r.es));
+      break;
+    case 60:
+      if (ValidWriteMode(S(r.bx))) state_.writeMode = S(r.bx);
+      break;
+    case 61:
+      r.ax = uint16_t(state_.writeMode);
+      break;
+    case 64:
+      SetFillPattern(Far(r.es, r.di));
+      break;
+    case 68:
+      SetClip(S(r.bx), S(r.cx), S(r.dx), S(r.si));
+      break;
+    case 69:
+      r.ax = uint16_t(state_.clip.left);
+      break;
+    case 70:
+      r.ax = uint16_t(state_.clip.top);
+      break;
+    case 71:
+      r.ax = uint16_t(state_.clip.right);
+      break;
+    case 72:
+      r.ax = uint16_t(state_.clip.bottom);
+      break;
+    case 73:
+      ClearWindow(S(r.bx), r.cx, r.dx);
+      break;
+    case 74:
+      DrawWindowTitle(r.cx, Far(r.es, r.di));
+      break;
+    case 77:
+      WriteChar(uint8_t(r.bx));
+      break;
+    case 87:
+      r.ax = uint16_t(d.cellWidth);
+      break;
+    case 88:
+      r.ax = uint16_t(d.cellHeight);
+      break;
+    case 89:
+      state_.font = Far(r.es, r.di);
+      state_.fontSelected = true;
+      break;
+    case 90:
+      DrawTextAt(S(r.bx), S(r.cx), r.si, Far(r.es, r.di));
+      break;
+    case 91:
+      r.ax = LoadFont(Far(r.ds, r.si), Far(r.es, r.di)) ? kOk : kFailed;
+      break;
+    case 92:
+      r.ax = uint16_t(TextWidthOf(Far(r.es, r.di)));
+      break;
+    case 110:
+      r.ax = uint16_t(d.width - 1);
+      break;
+    case 111:
+      r.ax = uint16_t(d.height - 1);
+      break;
+    case 112:
+      PrintPage();
+      break;
+    case 114:
+      r.ax = uint16_t(d.type);
+      break;
+    default:
+      break;  // a code the service does not know changes nothing
   }
 }
 
 void GraphicsService::HandleUtility(dos::Registers& r) {
+  const DisplayInfo& d = state_.display;
   switch (r.ax) {
-    case 0: EnterGraphics(); break;
-    case 1: LeaveGraphics(); break;
-    case 2: r.ax = uint16_t(state_.mode); break;
-    case 35: WriteChar(uint8_t(r.bx)); break;
-    case 36: SetTextPos(int16_t(r.bx), int16_t(r.cx)); break;
-    default: break;
+    case 0:
+      EnterGraphics();
+      break;
+    case 1:
+      LeaveGraphics();
+      break;
+    case 2:
+      r.ax = uint16_t(state_.mode);
+      break;
+    case 3:
+      InvertScreen();
+      break;
+    case 4: {
+      auto& page = state_.pages[std::size_t(state_.drawnPage)];
+      std::fill(page.begin(), page.end(), 0);
+      shownChanged_ |= state_.drawnPage == state_.shownPage;
+      break;
+    }
+    case 12: {
+      // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
+      const int mode = ValidWriteMode(S(r.di)) ? S(r.di) : kModeXor;
+      const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
+      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), brush);
+      break;
+    }
+    case 21:
+      GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
+               Far(r.es, r.di));
+      break;
+    case 22: {
+      const int mode = ValidWriteMode(S(r.dx)) ? S(r.dx) : kModeReplace;
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      break;
+    }
+    case 30:
+      SetPages(r.bx, r.cx);
+      break;
+    case 35:
+      WriteChar(uint8_t(r.bx));
+      break;
+    case 36:
+      SetTextPos(S(r.bx), S(r.cx));
+      break;
+    case 55:
+      r.ax = LoadScreen(Far(r.ds, r.si)) ? kOk : kFailed;
+      break;
+    default:
+      break;
   }
+}
+
+Canvas GraphicsService::Drawing() {
+  const DisplayInfo& d = state_.display;
+  shownChanged_ |= state_.drawnPage == state_.shownPage;
+  const ClipWindow& w = state_.clip;
+  return {state_.pages[std::size_t(state_.drawnPage)].data(),
+          d.width,
+          d.height,
+          {w.left, w.top, w.right, w.bottom}};
+}
+
+uint8_t GraphicsService::Colour(uint16_t colour) const {
+  return uint8_t(colour & (state_.display.colours - 1));
+}
+
+Brush GraphicsService::Solid(uint16_t colour) const {
+  return {state_.writeMode, Colour(colour), nullptr};
+}
+
+Brush GraphicsService::Patterned(uint16_t colour) const {
+  return {state_.writeMode, Colour(colour), &state_.pattern};
+}
+
+Face GraphicsService::CurrentFace() {
+  if (state_.fontSelected) {
+    if (auto face = Face::FromMemory(machine_.memory, state_.font)) return *face;
+  }
+  return Face(BuiltinFontFor(state_.display.cellWidth, state_.display.cellHeight));
 }
 
 void GraphicsService::EnterGraphics() {
@@ -57,15 +282,114 @@ void GraphicsService::EnterGraphics() {
   state_.mode = state_.display.type;
   state_.shownPage = state_.drawnPage = 0;
   state_.clip = {0, 0, state_.display.width - 1, state_.display.height - 1};
-  state_.writeMode = 3;
+  state_.writeMode = kModeReplace;
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
+  shownChanged_ = true;
   if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, true);
 }
 
 void GraphicsService::LeaveGraphics() {
   state_.mode = 0;
+  shownChanged_ = true;
   if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, false);
+}
+
+void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
+  if (shown <= 1) state_.shownPage = shown;
+  if (drawn <= 1) state_.drawnPage = drawn;
+  shownChanged_ = true;
+}
+
+void GraphicsService::CopyPage(uint16_t from, uint16_t to) {
+  if (from > 1 || to > 1 || from == to) return;
+  state_.pages[to] = state_.pages[from];
+  shownChanged_ |= int(to) == state_.shownPage;
+}
+
+void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
+  const DisplayInfo& d = state_.display;
+  const Rect r = Normalised(x1, y1, x2, y2);
+  state_.clip = {std::clamp(r.left, 0, d.width - 1), std::clamp(r.top, 0, d.height - 1),
+                 std::clamp(r.right, 0, d.width - 1), std::clamp(r.bottom, 0, d.height - 1)};
+}
+
+void GraphicsService::SetFillPattern(dos::FarPtr p) {
+  const uint8_t* bytes = machine_.memory.At(p, state_.pattern.size());
+  if (bytes != nullptr) std::copy_n(bytes, state_.pattern.size(), state_.pattern.begin());
+}
+
+void GraphicsService::ClearWindow(int style, uint16_t fill, uint16_t frame) {
+  const Canvas c = Drawing();
+  const Rect& w = c.clip;
+  FillRect(c, w.left, w.top, w.right, w.bottom, Solid(fill));
+  if (style == 0 || style == 1) FrameRect(c, w.left, w.top, w.right, w.bottom, Solid(frame));
+  // The double frame: a second line two pixels in, so the frame keeps within the four-pixel
+  // margin that a title band inside such a window leaves.
+  if (style == 1) FrameRect(c, w.left + 2, w.top + 2, w.right - 2, w.bottom - 2, Solid(frame));
+}
+
+void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
+  const auto title = ReadString(machine_.memory, text, kTextLimit);
+  if (!title) return;
+  const Face face = CurrentFace();
+  const Canvas c = Drawing();
+  const int windowWidth = c.clip.right - c.clip.left + 1;
+  const int x = c.clip.left + std::max(0, (windowWidth - TextWidth(face, *title)) / 2);
+  // The band starts one row below the window's top edge (inside a single frame) and is one
+  // row taller than its height.
+  const int y =
+      c.clip.top + 1 + std::max(0, (TitleBandRows(state_.display) + 1 - face.TallestGlyph()) / 2);
+  DrawText(c, face, x, y, *title, Solid(colour));
+}
+
+void GraphicsService::DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text) {
+  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  if (!s) return;
+  DrawText(Drawing(), CurrentFace(), x, y, *s, Solid(colour));
+}
+
+int GraphicsService::TextWidthOf(dos::FarPtr text) {
+  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  return s ? TextWidth(CurrentFace(), *s) : 0;
+}
+
+bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
+  uint8_t* out = machine_.memory.At(buffer, kLoadedFontLimit);
+  if (out == nullptr) return false;
+  // Whatever happens, the buffer is first made into something no font draws from.
+  std::fill_n(out, kLoadedFontLimit, 0);
+  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  if (!dosName || dosName->empty()) return false;
+  std::vector<uint8_t> loaded;
+  if (LoadFontFile(HostPath(*dosName), loaded) != FontError::kNone) return false;
+  std::copy(loaded.begin(), loaded.end(), out);
+  return true;
+}
+
+bool GraphicsService::LoadScreen(dos::FarPtr name) {
+  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  if (!dosName || dosName->empty()) return false;
+  std::string error;
+  return LoadScreenFile(HostPath(*dosName), state_.display, Drawing(), error);
+}
+
+void GraphicsService::PrintPage() {
+  std::string error;
+  const std::string path = gfx::PrintPage(machine_.settings.printDir, state_.display,
+                                          state_.pages[std::size_t(state_.drawnPage)], error);
+  if (path.empty()) {
+    std::fprintf(stderr, "print: %s\n", error.c_str());
+    return;
+  }
+  std::fprintf(stderr, "print: page written to %s\n", path.c_str());
+  machine_.Log("print " + path);
+}
+
+void GraphicsService::InvertScreen() {
+  const uint8_t all = uint8_t(state_.display.colours - 1);
+  for (uint8_t& p : state_.pages[std::size_t(state_.shownPage)]) p ^= all;
+  shownChanged_ = true;
 }
 
 void GraphicsService::SetTextPos(int column, int row) {
@@ -73,12 +397,14 @@ void GraphicsService::SetTextPos(int column, int row) {
   state_.textRow = std::max(row, 1) - 1;
 }
 
-// Teletype output on the drawing page in the built-in font, white on black.
+// Teletype output on the drawing page in the built-in font, white on black. A screen whose
+// height is not a whole number of cells has a last text row cut off at the bottom edge.
 void GraphicsService::WriteChar(uint8_t c) {
   const DisplayInfo& d = state_.display;
   const int columns = d.width / d.cellWidth;
-  const int rows = d.height / d.cellHeight;
-  auto& page = state_.pages[state_.drawnPage];
+  const int rows = (d.height + d.cellHeight - 1) / d.cellHeight;
+  auto& page = state_.pages[std::size_t(state_.drawnPage)];
+  shownChanged_ |= state_.drawnPage == state_.shownPage;
   if (c == 13) {
     state_.textColumn = 0;
     return;
@@ -86,15 +412,17 @@ void GraphicsService::WriteChar(uint8_t c) {
   if (c == 10) {
     ++state_.textRow;
   } else {
+    // A cursor placed beyond the screen writes at the last row and column.
+    state_.textColumn = std::min(state_.textColumn, columns - 1);
+    state_.textRow = std::min(state_.textRow, rows - 1);
     const BuiltinFont font = BuiltinFontFor(d.cellWidth, d.cellHeight);
     const uint8_t white = uint8_t(d.colours - 1);
     const int x0 = state_.textColumn * d.cellWidth;
     const int y0 = state_.textRow * d.cellHeight;
     for (int y = 0; y < d.cellHeight && y0 + y < d.height; ++y) {
-      const uint16_t bits = font.rows[c * font.height + y];
-      for (int x = 0; x < d.cellWidth && x0 + x < d.width; ++x) {
-        page[std::size_t(y0 + y) * d.width + x0 + x] = (bits & (0x8000u >> x)) ? white : 0;
-      }
+      const uint16_t bits = font.rows == nullptr ? 0 : font.rows[c * font.height + y];
+      uint8_t* line = page.data() + std::size_t(y0 + y) * d.width + x0;
+      for (int x = 0; x < d.cellWidth; ++x) line[x] = (bits & (0x8000u >> x)) ? white : 0;
     }
     if (++state_.textColumn >= columns) {
       state_.textColumn = 0;
@@ -104,8 +432,8 @@ void GraphicsService::WriteChar(uint8_t c) {
   if (state_.textRow >= rows) {
     // Scroll the text up by one line.
     const std::size_t line = std::size_t(d.width) * d.cellHeight;
-    std::copy(page.begin() + line, page.begin() + line * rows, page.begin());
-    std::fill(page.begin() + line * (rows - 1), page.begin() + line * rows, 0);
+    std::copy(page.begin() + std::ptrdiff_t(line), page.end(), page.begin());
+    std::fill(page.begin() + std::ptrdiff_t(line) * (rows - 1), page.end(), 0);
     state_.textRow = rows - 1;
   }
 }

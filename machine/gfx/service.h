@@ -9,6 +9,8 @@
 
 #include "machine/dos.h"
 #include "machine/gfx/display.h"
+#include "machine/gfx/raster.h"
+#include "machine/gfx/text.h"
 
 namespace pc {
 class Machine;
@@ -30,15 +32,15 @@ struct ClipWindow {
 
 struct State {
   DisplayInfo display;
-  int mode = 0;  // 0: text screen, else the display type
+  int mode = 0;                               // 0: text screen, else the display type
   std::array<std::vector<uint8_t>, 2> pages;  // width * height colour indices each
   int shownPage = 0;
   int drawnPage = 0;
   ClipWindow clip;
   int writeMode = 3;  // 1 or, 2 exclusive-or, 3 replace
   std::array<uint8_t, 8> pattern{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  dos::FarPtr font;  // selected font buffer; nil means the built-in font
-  bool fontSelected = false;
+  dos::FarPtr font;                 // selected font buffer; used while it holds a valid loaded font
+  bool fontSelected = false;        // false: the built-in font of the display's cell
   int textColumn = 0, textRow = 0;  // WriteChar cursor, in character cells from 0
 };
 
@@ -66,10 +68,31 @@ class GraphicsService {
   void WriteChar(uint8_t c);
   void SetTextPos(int column, int row);
 
+  // The drawing page with the clip window; drawing through it marks the shown page as changed
+  // when the two pages are one.
+  Canvas Drawing();
+  Brush Solid(uint16_t colour) const;
+  Brush Patterned(uint16_t colour) const;
+  uint8_t Colour(uint16_t colour) const;
+  Face CurrentFace();
+  void SetPages(uint16_t shown, uint16_t drawn);
+  void CopyPage(uint16_t from, uint16_t to);
+  void SetClip(int x1, int y1, int x2, int y2);
+  void SetFillPattern(dos::FarPtr p);
+  void ClearWindow(int style, uint16_t fill, uint16_t frame);
+  void DrawWindowTitle(uint16_t colour, dos::FarPtr text);
+  void DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text);
+  int TextWidthOf(dos::FarPtr text);
+  bool LoadFont(dos::FarPtr name, dos::FarPtr buffer);
+  bool LoadScreen(dos::FarPtr name);
+  void PrintPage();
+  void InvertScreen();
+
   Machine& machine_;
   Numbering numbering_;
   State state_;
   uint64_t shownVersion_ = 0;
+  bool shownChanged_ = false;  // set by a call that may have changed the shown page
 };
 
 }  // namespace pc::gfx

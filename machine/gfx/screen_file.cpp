@@ -1,0 +1,98 @@
+#include "machine/gfx/screen_file.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace pc::gfx {
+
+namespace {
+
+// Decodes the whole picture into 8-bit RGBA before anything is drawn, so a file that breaks
+// off half way leaves the page as it was.
+bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& height,
+               std::string& error) {
+  std::vector<png_bytep> rows;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) {
+    error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    error = "not a readable PNG picture";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_user_limits(png, kMaxScreenFileSide, kMaxScreenFileSide);
+  png_read_info(png, info);
+  png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, transparency to alpha
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  width = int(png_get_image_width(png, info));
+  height = int(png_get_image_height(png, info));
+  if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unexpected layout");
+  rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+  rows.resize(std::size_t(height));
+  for (int y = 0; y < height; ++y) rows[std::size_t(y)] = rgba.data() + std::size_t(y) * width * 4;
+  png_read_image(png, rows.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+
+}  // namespace
+
+uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
+  if (d.colours == 2) return (299 * r + 587 * g + 114 * b) >= 128 * 1000 ? 1 : 0;
+  int best = 0;
+  long bestDistance = -1;
+  for (int c = 0; c < d.colours; ++c) {
+    const uint32_t rgb = PaletteRgb(d, uint8_t(c));
+    const long dr = long(rgb >> 16 & 0xFF) - r;
+    const long dg = long(rgb >> 8 & 0xFF) - g;
+    const long db = long(rgb & 0xFF) - b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return uint8_t(best);
+}
+
+bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Canvas& canvas,
+                    std::string& error) {
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(hostPath.c_str(), "rb"),
+                                                       std::fclose);
+  if (!file) {
+    error = "cannot open the file";
+    return false;
+  }
+  std::vector<uint8_t> rgba;
+  int width = 0, height = 0;
+  if (!DecodePng(file.get(), rgba, width, height, error)) return false;
+  const int lastX = std::min(width - 1, canvas.clip.right);
+  const int lastY = std::min(height - 1, canvas.clip.bottom);
+  for (int y = std::max(0, canvas.clip.top); y <= lastY; ++y) {
+    const uint8_t* in = rgba.data() + std::size_t(y) * width * 4;
+    uint8_t* out = canvas.Row(y);
+    for (int x = std::max(0, canvas.clip.left); x <= lastX; ++x) {
+      const uint8_t* p = in + std::size_t(x) * 4;
+      // Transparent parts show black, as on a page cleared before loading.
+      const unsigned a = p[3];
+      out[x] = NearestColour(d, uint8_t(p[0] * a / 255), uint8_t(p[1] * a / 255),
+                             uint8_t(p[2] * a / 255));
+    }
+  }
+  return true;
+}
+
+}  // namespace pc::gfx

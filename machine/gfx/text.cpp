@@ -1,0 +1,182 @@
+#include "machine/gfx/text.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace pc::gfx {
+
+namespace {
+
+constexpr std::size_t kOffsetTableBytes = 512;
+constexpr std::size_t kGlyphRecordBytes = 112;
+constexpr int kMaxGlyphWidth = 24;
+constexpr int kMaxGlyphRows = 36;
+
+uint16_t Word(const uint8_t* p) {
+  return uint16_t(p[0] | p[1] << 8);
+}
+
+std::size_t GlyphBits(int width, int height) {
+  return (std::size_t(width) * std::size_t(height) + 7) / 8;
+}
+
+}  // namespace
+
+FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>& loaded) {
+  loaded.clear();
+  if (file.size() != kFontFileBytes) return FontError::kWrongSize;
+  for (int c = 0; c < 256; ++c) {
+    if (Word(file.data() + 2 * c) != kGlyphRecordBytes * std::size_t(c)) {
+      return FontError::kBadOffsets;
+    }
+  }
+  loaded.assign(kLoadedFontHeader, 0);
+  loaded[0] = 'F';
+  loaded[1] = 'N';
+  int tallest = 0;
+  for (int c = 0; c < 256; ++c) {
+    const uint8_t* record = file.data() + kOffsetTableBytes + kGlyphRecordBytes * std::size_t(c);
+    const int width = Word(record) + 1;
+    const int height = Word(record + 2);
+    if (width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphRows) {
+      loaded.clear();
+      return FontError::kBadGlyph;
+    }
+    tallest = std::max(tallest, height);
+    const std::size_t at = loaded.size();
+    loaded.resize(at + 2 + GlyphBits(width, height), 0);
+    if (loaded.size() > kLoadedFontLimit) {
+      loaded.clear();
+      return FontError::kTooLarge;
+    }
+    loaded[at] = uint8_t(width);
+    loaded[at + 1] = uint8_t(height);
+    const std::size_t rowBytes = std::size_t(width - 1) / 8 + 1;
+    uint8_t* bits = loaded.data() + at + 2;
+    std::size_t bit = 0;
+    for (int y = 0; y < height; ++y) {
+      const uint8_t* row = record + 4 + rowBytes * std::size_t(y);
+      for (int x = 0; x < width; ++x, ++bit) {
+        if (row[x / 8] & (0x80 >> (x % 8))) bits[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+      }
+    }
+  }
+  loaded[2] = uint8_t(tallest);
+  loaded[4] = uint8_t(loaded.size());
+  loaded[5] = uint8_t(loaded.size() >> 8);
+  return FontError::kNone;
+}
+
+FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded) {
+  loaded.clear();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(hostPath.c_str(), "rb"),
+                                                    std::fclose);
+  if (!f) return FontError::kMissing;
+  // One byte more than a font file holds tells a file that is too long.
+  std::vector<uint8_t> file(kFontFileBytes + 1);
+  const std::size_t got = std::fread(file.data(), 1, file.size(), f.get());
+  if (std::ferror(f.get())) return FontError::kMissing;
+  file.resize(got);
+  return ConvertFontFile(file, loaded);
+}
+
+Face::Face(const BuiltinFont& builtin) : builtin_(builtin), tallest_(builtin.height) {}
+
+std::optional<Face> Face::FromMemory(Memory& memory, dos::FarPtr p) {
+  const uint8_t* head = memory.At(p, kLoadedFontHeader);
+  if (head == nullptr || head[0] != 'F' || head[1] != 'N') return std::nullopt;
+  const std::size_t size = Word(head + 4);
+  if (size < kLoadedFontHeader || size > kLoadedFontLimit) return std::nullopt;
+  const uint8_t* data = memory.At(p, size);
+  if (data == nullptr) return std::nullopt;
+  // Walk the glyphs once: every one must lie inside the stated size.
+  Face face;
+  face.loaded_ = data;
+  std::size_t at = kLoadedFontHeader;
+  for (int c = 0; c < 256; ++c) {
+    if (at + 2 > size) return std::nullopt;
+    const int width = data[at];
+    const int height = data[at + 1];
+    if (width < 1 || width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphRows) {
+      return std::nullopt;
+    }
+    face.offsets_[std::size_t(c)] = uint16_t(at);
+    face.tallest_ = std::max(face.tallest_, height);
+    at += 2 + GlyphBits(width, height);
+  }
+  if (at > size) return std::nullopt;
+  return face;
+}
+
+int Face::Width(uint8_t c) const {
+  return loaded_ != nullptr ? loaded_[offsets_[c]] : builtin_.width;
+}
+
+int Face::Height(uint8_t c) const {
+  return loaded_ != nullptr ? loaded_[offsets_[c] + 1] : builtin_.height;
+}
+
+uint32_t Face::RowBits(uint8_t c, int y) const {
+  if (loaded_ == nullptr) {
+    return builtin_.rows == nullptr ? 0 : uint32_t(builtin_.rows[c * builtin_.height + y]) << 16;
+  }
+  const uint8_t* glyph = loaded_ + offsets_[c];
+  const int width = glyph[0];
+  const uint8_t* bits = glyph + 2;
+  uint32_t out = 0;
+  std::size_t bit = std::size_t(y) * std::size_t(width);
+  for (int x = 0; x < width; ++x, ++bit) {
+    if (bits[bit / 8] & (0x80 >> (bit % 8))) out |= 0x80000000u >> x;
+  }
+  return out;
+}
+
+std::optional<std::string> ReadString(Memory& memory, dos::FarPtr p, std::size_t limit) {
+  std::string s;
+  for (uint32_t at = dos::Linear(p); at < kMemorySize; ++at) {
+    const uint8_t c = memory.Byte(at);
+    if (c == 0) return s;
+    if (s.size() == limit) return std::nullopt;
+    s.push_back(char(c));
+  }
+  return std::nullopt;
+}
+
+void DrawText(const Canvas& canvas, const Face& face, int x, int y, std::string_view text,
+              const Brush& brush) {
+  const uint8_t andMask = AndFor(brush.mode, brush.colour);
+  const uint8_t xorMask = brush.colour;
+  int64_t left = x;
+  for (const char ch : text) {
+    const uint8_t c = uint8_t(ch);
+    const int width = face.Width(c);
+    if (left > canvas.clip.right) break;
+    if (left + width > canvas.clip.left) {
+      const int height = face.Height(c);
+      for (int row = 0; row < height; ++row) {
+        const int64_t sy = int64_t(y) + row;
+        if (sy < canvas.clip.top) continue;
+        if (sy > canvas.clip.bottom) break;
+        uint8_t* line = canvas.Row(int(sy));
+        const uint32_t bits = face.RowBits(c, row);
+        for (int col = 0; col < width; ++col) {
+          const int64_t sx = left + col;
+          if (!(bits & (0x80000000u >> col)) || sx < canvas.clip.left || sx > canvas.clip.right) {
+            continue;
+          }
+          line[sx] = uint8_t((line[sx] & andMask) ^ xorMask);
+        }
+      }
+    }
+    left += width;
+  }
+}
+
+int TextWidth(const Face& face, std::string_view text) {
+  int width = 0;
+  for (const char ch : text) width += face.Width(uint8_t(ch));
+  return width;
+}
+
+}  // namespace pc::gfx
