@@ -75,7 +75,7 @@ dos::FarPtr KernelString(std::string_view s) {
   const std::size_t length = std::min(s.size(), kMaxKernelString);
   uint8_t* buffer = dos::Mem(stringBuffer, kStringBufferSize);
   buffer[0] = uint8_t(length + 1);  // the terminating 0 counts as a character of the string
-  std::memcpy(buffer + 1, s.data(), length);
+  std::memmove(buffer + 1, s.data(), length);
   buffer[1 + length] = 0;
   return dos::Advance(stringBuffer, 1);
 }
