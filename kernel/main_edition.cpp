@@ -60,6 +60,7 @@ constexpr uint16_t kSettleMs = 250;
 
 // The exit procedure that was in force before EnterGraphics installed its own.
 dos::ExitProcFn earlierExitProc = nullptr;
+bool graphicsEntered = false;
 
 uint16_t W(int16_t v) {
   return uint16_t(v);
@@ -78,6 +79,7 @@ void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void StartBinding() {
   kernel::ResetBinding();
   earlierExitProc = nullptr;
+  graphicsEntered = false;
   if (!KernelPresent()) {
     dos::WriteLn("Kernel not installed");
     dos::Halt(1);
@@ -90,13 +92,16 @@ void EnterGraphics() {
     earlierExitProc = dos::ExitProc();
     dos::SetExitProc(GraphicsExitHandler);
   }
+  graphicsEntered = true;
   CallKernel(kEnterGraphics);
   kernel::KeepAndRouteOutput(KernelOutputFlush);
 }
 
 void LeaveGraphics() {
   kernel::RestoreOutput();
-  dos::SetExitProc(earlierExitProc);
+  // Without an EnterGraphics before there is nothing to put back: the chain stays as it is.
+  if (graphicsEntered) dos::SetExitProc(earlierExitProc);
+  graphicsEntered = false;
   CallKernel(kLeaveGraphics);
   if (GetDisplayMode() == 1) dos::Delay(kSettleMs);
 }

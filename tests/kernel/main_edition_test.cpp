@@ -349,6 +349,9 @@ TEST_F(MainEdition, EnterAndLeaveHookAndUnhookTheExitHandler) {
   const dos::ExitProcFn earlier = [] { ++earlierRuns; };
   km::StartBinding();
   dos::SetExitProc(earlier);
+  // Leaving without having entered keeps the chain and the terminal.
+  km::LeaveGraphics();
+  EXPECT_EQ(dos::ExitProc(), earlier);
   km::EnterGraphics();
   EXPECT_EQ(dos::ExitProc(), &km::GraphicsExitHandler);
   km::LeaveGraphics();
