@@ -1,0 +1,190 @@
+#include "app/command_loop.h"
+
+#include <array>
+
+#include "app/app_state.h"
+#include "app/cell_space.h"
+#include "app/commands.h"
+#include "app/layer_view.h"
+#include "kernel/main_edition.h"
+#include "toolkit/colours_fonts.h"
+#include "toolkit/save_stack.h"
+
+MenuBar CommandBar;
+Menu QuitMenu, ClearMenu, NextMenu, RepeatMenu, NextLayerMenu, PreviousLayerMenu, GotoMenu,
+    DisplayMenu, PrintMenu;
+
+namespace {
+
+using namespace kernel_main;
+
+constexpr int16_t kLeftButton = 0;  // button numbers of GetMousePresses
+constexpr int16_t kRightButton = 1;
+
+struct TitleSpec {
+  Menu* menu;
+  const char* title;
+  int16_t column;  // x in character widths
+  char hotKey;
+};
+
+// "+" and "Print" share P; the bar searches in order, so Alt+P opens "+".
+const std::array<TitleSpec, 9> kTitles = {{
+    {&QuitMenu, "Quit", 2, 'Q'},
+    {&ClearMenu, "Clear", 8, 'C'},
+    {&NextMenu, "Next", 15, 'N'},
+    {&RepeatMenu, "Repeat", 21, 'R'},
+    {&NextLayerMenu, "+", 29, 'P'},
+    {&PreviousLayerMenu, "-", 32, 'M'},
+    {&GotoMenu, "Goto", 35, 'G'},
+    {&DisplayMenu, "Display", 41, 'D'},
+    {&PrintMenu, "Print", 50, 'P'},
+}};
+
+void FillInMenuBar() {
+  const int16_t w = CharWidth();
+  const int16_t h = CharHeight();
+  CommandBar = MenuBar{};
+  CommandBar.left = 0;
+  CommandBar.top = 0;
+  CommandBar.right = MaxX();
+  CommandBar.bottom = int16_t(h + 1);
+  CommandBar.backdropBottom = MaxY();
+  CommandBar.backdropStyle = 1;
+  CommandBar.lineHeight = h;
+  CommandBar.charWidth = w;
+  Menu* previous = nullptr;
+  for (const TitleSpec& t : kTitles) {
+    Menu& m = *t.menu;
+    m = Menu{};
+    m.x = int16_t(t.column * w);
+    m.y = 0;
+    m.titleBottom = int16_t(h + 1);
+    m.hotKey = t.hotKey;
+    m.title = t.title;
+    if (previous == nullptr) {
+      CommandBar.firstMenu = &m;
+    } else {
+      previous->next = &m;
+    }
+    previous = &m;
+  }
+}
+
+void ShowLayer(int16_t layer) {
+  CurrentLayer = layer;
+  DrawLayerLabel(CurrentLayer);
+  DrawLayerGrid(CurrentLayer);
+}
+
+// Runs the command of the first chosen title, in the order the commands are
+// tested.
+void RunChosenCommand() {
+  if (QuitMenu.chosen) {
+    QuitRequested = true;
+  } else if (ClearMenu.chosen) {
+    ClearCells();
+    DrawLayerGrid(CurrentLayer);
+  } else if (NextMenu.chosen) {
+    NextGeneration();
+    DrawLayerGrid(CurrentLayer);
+  } else if (RepeatMenu.chosen) {
+    RepeatCommand();
+  } else if (NextLayerMenu.chosen) {
+    if (CurrentLayer < kLastLayer) ShowLayer(int16_t(CurrentLayer + 1));
+  } else if (PreviousLayerMenu.chosen) {
+    if (CurrentLayer > kFirstLayer) ShowLayer(int16_t(CurrentLayer - 1));
+  } else if (DisplayMenu.chosen) {
+    DisplayCommand();
+  } else if (PrintMenu.chosen) {
+    PrintCommand();
+  } else if (GotoMenu.chosen) {
+    GotoCommand();
+  }
+}
+
+int16_t PressesOf(int16_t button) {
+  int16_t state = 0, count = 0, x = 0, y = 0;
+  GetMousePresses(button, state, count, x, y);
+  return count;
+}
+
+}  // namespace
+
+void RepeatCommand() {
+  // The press that chose Repeat, and any before it, must not stop it.
+  PressesOf(kRightButton);
+  PressesOf(kLeftButton);
+  for (;;) {
+    NextGeneration();
+    DrawLayerGrid(CurrentLayer);
+    const int16_t left = PressesOf(kLeftButton);
+    const int16_t right = PressesOf(kRightButton);
+    if (dos::KeyPressed() || left != 0 || right != 0) break;
+  }
+  // A button still held would otherwise edit the cell under the pointer at
+  // once.
+  int16_t x = 0, y = 0, buttons = 0;
+  do {
+    GetMouse(x, y, buttons);
+  } while (buttons != 0);
+}
+
+void SetUpApplication() {
+  ClearCells();
+  MousePresent = MouseReset();
+  if (!MousePresent) {
+    LeaveGraphics();
+    dos::WriteLn("Locator not installed");
+    dos::Halt(1);
+  }
+  FillInMenuBar();
+  CurrentLayer = kFirstLayer;
+  ComputeCellSize();
+  QuitRequested = false;
+}
+
+void OpeningScreen() {
+  DrawMenuBar(CommandBar);
+  DrawLayerLabel(CurrentLayer);
+  DrawLayerGrid(CurrentLayer);
+  ShowOpeningAbout();
+}
+
+void CommandCycle() {
+  bool chosen = false;
+  bool areaSaved = false;
+  char key = 0;
+  char extKey = 0;
+  int16_t mouseX = 0;
+  int16_t mouseY = 0;
+  int16_t buttons = 0;
+  PollMenuBar(CommandBar, chosen, areaSaved, key, extKey, mouseX, mouseY, buttons);
+  if (chosen) {
+    RunChosenCommand();
+  } else if (buttons != 0) {
+    EditLayerCell(mouseX, mouseY, buttons);
+  }
+  // A key that opens no title does nothing.
+  if (areaSaved) {
+    HideMouse();
+    PopScreenArea();
+    ShowMouse();
+  }
+}
+
+void VoxoraMain() {
+  StartBinding();
+  StartSaveStack();
+  SetUpColours();
+  SetUpFonts();
+  EnterGraphics();
+  SetUpApplication();
+  ShowMouse();
+  OpeningScreen();
+  do {
+    CommandCycle();
+  } while (!QuitRequested);
+  HideMouse();
+  LeaveGraphics();
+}

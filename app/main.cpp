@@ -1,0 +1,7 @@
+// Voxora: a three-dimensional cellular automaton editor and viewer.
+#include "app/command_loop.h"
+#include "machine/launch.h"
+
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, {"Voxora", pc::gfx::Numbering::Main}, VoxoraMain);
+}
