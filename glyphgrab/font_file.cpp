@@ -47,6 +47,28 @@ bool WriteGlyphRecord(uint8_t* record, const uint8_t* image, std::size_t imageSi
   return true;
 }
 
+bool WriteGlyphRecordFromPlanes(uint8_t* record, const uint8_t* image, std::size_t imageSize,
+                                int planes) {
+  if (planes < 1 || imageSize < kGlyphHeaderSize) return false;
+  const int width = GetWord(image) + 1;
+  const int height = GetWord(image + 2);
+  if (width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphHeight) return false;
+  const std::size_t rowBytes = GlyphRowBytes(width);
+  if (kGlyphHeaderSize + rowBytes * std::size_t(planes) * std::size_t(height) > imageSize) {
+    return false;
+  }
+  std::memcpy(record, image, kGlyphHeaderSize);
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = image + kGlyphHeaderSize + rowBytes * std::size_t(planes) * y;
+    for (std::size_t i = 0; i < rowBytes; ++i) {
+      uint8_t bits = 0;
+      for (int p = 0; p < planes; ++p) bits |= row[rowBytes * p + i];
+      record[kGlyphHeaderSize + rowBytes * y + i] = bits;
+    }
+  }
+  return true;
+}
+
 uint16_t GlyphWidthLess1(const uint8_t* record) {
   return GetWord(record);
 }

@@ -61,6 +61,12 @@ void BuildBlankFont(uint8_t* font);
 // fit in `imageSize` bytes.
 bool WriteGlyphRecord(uint8_t* record, const uint8_t* image, std::size_t imageSize);
 
+// As WriteGlyphRecord, for an image of `planes` planes whose rows each hold plane 0 to plane
+// planes - 1 (the colour displays' images). The record gets the one-plane image in which a pixel
+// is set where its colour is not 0, so a capture never outgrows its record.
+bool WriteGlyphRecordFromPlanes(uint8_t* record, const uint8_t* image, std::size_t imageSize,
+                                int planes);
+
 // Reading back, for tools that turn font files into other forms.
 uint16_t GlyphWidthLess1(const uint8_t* record);
 uint16_t GlyphHeight(const uint8_t* record);

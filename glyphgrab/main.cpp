@@ -1,0 +1,6 @@
+#include "glyphgrab/glyphgrab.h"
+#include "machine/launch.h"
+
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, {"Glyphgrab", pc::gfx::Numbering::Utility}, GlyphgrabMain);
+}
