@@ -80,8 +80,12 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
   const gfx::DisplayInfo d = gfx::DisplayFor(settings.displayType);
   mouse.SetRange(d.width - 1, d.height - 1);
   if (settings.mousePresent) {
-    InstallService(0x33, kServiceStubs + 0x10, {0xCF},
-                   [this](dos::Registers& r) { mouse.Handle(r); });
+    // Reading the position or the presses is a look at the mouse: machine time moves on and
+    // the front end delivers, so a program that polls only the mouse still sees the hand move.
+    InstallService(0x33, kServiceStubs + 0x10, {0xCF}, [this](dos::Registers& r) {
+      if (r.ax == 3 || r.ax == 5) Look();
+      mouse.Handle(r);
+    });
   }
   if (!settings.logFile.empty()) log_ = std::fopen(settings.logFile.c_str(), "a");
 }
