@@ -1,0 +1,239 @@
+// Screen files and printed pages.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "machine/gfx/png_file.h"
+#include "tests/gfx/gfx_fixture.h"
+
+namespace gfx_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A PNG of any colour type and depth; `rows` already packed as libpng expects them.
+bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
+              const std::vector<std::vector<uint8_t>>& rows,
+              const std::vector<png_color>& palette) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, f);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colourType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+  png_write_info(png, info);
+  for (const auto& row : rows) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+bool WritePng(const std::string& path, int width, int height, int colourType, int depth,
+              const std::vector<std::vector<uint8_t>>& rows,
+              const std::vector<png_color>& palette = {}) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr) return false;
+  const bool written = WritePng(f, width, height, colourType, depth, rows, palette);
+  return std::fclose(f) == 0 && written;
+}
+
+struct Png {
+  int width = 0, height = 0;
+  std::vector<uint8_t> pixels;  // palette indices
+};
+
+// libpng jumps back to setjmp on errors, so the file is opened and closed by the caller.
+Png ReadIndexedPng(std::FILE* f) {
+  Png out;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return Png{};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_packing(png);
+  png_read_update_info(png, info);
+  out.width = int(png_get_image_width(png, info));
+  out.height = int(png_get_image_height(png, info));
+  out.pixels.resize(std::size_t(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    png_read_row(png, out.pixels.data() + y * out.width, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return out;
+}
+
+Png ReadIndexedPng(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return Png{};
+  Png out = ReadIndexedPng(f);
+  std::fclose(f);
+  return out;
+}
+
+struct Files : ::testing::Test {
+  void SetUp() override {
+    dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  uint16_t LoadScreen(Pc& p, const std::string& path) {
+    p.PokeString(kNameAt, path);
+    return p.Call(kULoadScreen, 0, 0, 0, Far(kNameAt).offset, 0, 0, Far(kNameAt).segment);
+  }
+  std::string dir;
+};
+
+// The 16 colours of the colour displays, as an RGB row.
+std::vector<uint8_t> RgbiRow() {
+  const uint32_t rgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  std::vector<uint8_t> row;
+  for (uint32_t c : rgb) row.insert(row.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
+  return row;
+}
+
+TEST_F(Files, TrueColourPictureTakesTheNearestDisplayColours) {
+  const std::string path = dir + "/rgbi.png";
+  std::vector<uint8_t> near = RgbiRow();
+  for (std::size_t i = 0; i < near.size(); ++i)
+    near[i] = uint8_t(near[i] > 128 ? near[i] - 20 : near[i] + 20);
+  ASSERT_TRUE(WritePng(path, 16, 2, PNG_COLOR_TYPE_RGB, 8, {RgbiRow(), near}));
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  EXPECT_EQ(LoadScreen(p, path), 0);
+  for (int x = 0; x < 16; ++x) {
+    EXPECT_EQ(p.At(x, 0), x);
+    EXPECT_EQ(p.At(x, 1), x) << "colour a little off still finds its index";
+  }
+}
+
+TEST_F(Files, TwoColourDisplaysTakeBrightPixelsAsWhite) {
+  const std::string path = dir + "/grey.png";
+  ASSERT_TRUE(WritePng(path, 4, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 100, 160, 255}}));
+  Pc p(1, Numbering::Utility);
+  EXPECT_EQ(LoadScreen(p, path), 0);
+  EXPECT_EQ(p.At(0, 0), 0);
+  EXPECT_EQ(p.At(1, 0), 0);
+  EXPECT_EQ(p.At(2, 0), 1);
+  EXPECT_EQ(p.At(3, 0), 1);
+}
+
+TEST_F(Files, IndexedPicturesOfSmallDepthLandOnTheDrawingPage) {
+  const std::string path = dir + "/indexed.png";
+  const std::vector<png_color> palette = {
+      {0, 0, 0}, {0xFF, 0xFF, 0x55}, {0x00, 0x00, 0xAA}, {0xFF, 0xFF, 0xFF}};
+  // Two bits a pixel: 0 1 2 3 / 3 2 1 0.
+  ASSERT_TRUE(WritePng(path, 4, 2, PNG_COLOR_TYPE_PALETTE, 2, {{0x1B}, {0xE4}}, palette));
+  Pc p(3, Numbering::Utility);
+  p.Call(kUSetPages, 0, 1);
+  EXPECT_EQ(LoadScreen(p, path), 0);
+  const std::vector<uint8_t> expected = {0, 14, 1, 15, 15, 1, 14, 0};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(p.Page(1)[std::size_t((i / 4) * 640 + i % 4)], expected[std::size_t(i)]);
+  EXPECT_EQ(p.Page(0), std::vector<uint8_t>(640 * 350, 0)) << "the shown page is left alone";
+}
+
+TEST_F(Files, PictureLargerThanTheScreenIsCut) {
+  const std::string path = dir + "/large.png";
+  std::vector<std::vector<uint8_t>> rows(400, std::vector<uint8_t>(800, 255));
+  ASSERT_TRUE(WritePng(path, 800, 400, PNG_COLOR_TYPE_GRAY, 8, rows));
+  Pc p(3, Numbering::Utility);
+  EXPECT_EQ(LoadScreen(p, path), 0);
+  EXPECT_EQ(p.Drawn(), std::vector<uint8_t>(640 * 350, 15));
+}
+
+TEST_F(Files, MissingAndDamagedFilesFailAndLeaveThePage) {
+  const std::string good = dir + "/good.png";
+  std::vector<std::vector<uint8_t>> rows(50, std::vector<uint8_t>(60 * 3, 0x80));
+  ASSERT_TRUE(WritePng(good, 60, 50, PNG_COLOR_TYPE_RGB, 8, rows));
+  std::vector<char> bytes;
+  {
+    std::ifstream in(good, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto variant = [&](const std::string& name, std::vector<char> b) {
+    std::ofstream(dir + "/" + name, std::ios::binary).write(b.data(), std::streamsize(b.size()));
+    return dir + "/" + name;
+  };
+  std::vector<char> cut(bytes.begin(), bytes.begin() + std::ptrdiff_t(bytes.size() / 2));
+  std::vector<char> damaged = bytes;
+  for (std::size_t i = 40; i < damaged.size() - 20; i += 7) damaged[i] = char(damaged[i] ^ 0x5A);
+  std::vector<char> huge = bytes;  // width 0x7FFFFFFF in the header
+  huge[16] = 0x7F, huge[17] = huge[18] = huge[19] = char(0xFF);
+  const std::string paths[] = {dir + "/missing.png",
+                               variant("cut.png", cut),
+                               variant("damaged.png", damaged),
+                               variant("text.png", {'h', 'i'}),
+                               variant("huge.png", huge),
+                               variant("empty.png", {}),
+                               ""};
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  const std::vector<uint8_t> before = p.Drawn();
+  for (const std::string& path : paths) {
+    EXPECT_NE(LoadScreen(p, path), 0) << path;
+    EXPECT_EQ(p.Drawn(), before) << path;
+  }
+}
+
+TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
+  const std::string log = dir + "/log.txt";
+  { std::ofstream(dir + "/PAGE0001.PNG") << "an earlier page"; }
+  Pc p(2, Numbering::Main, dir, log);
+  p.Call(kSetPages, 0, 1);
+  p.Fill(0, 0, 9, 0, 1);
+  p.Call(kPrintPage, 1, 1);
+  p.Fill(0, 199, 639, 199, 1);
+  p.Call(kPrintPage, 1, 1);
+  std::string earlier;
+  std::getline(std::ifstream(dir + "/PAGE0001.PNG"), earlier);
+  EXPECT_EQ(earlier, "an earlier page");
+  ASSERT_TRUE(fs::exists(dir + "/PAGE0002.PNG"));
+  ASSERT_TRUE(fs::exists(dir + "/PAGE0003.PNG"));
+  // 640 x 200 is printed with its rows doubled; the page printed is the drawing page.
+  const Png first = ReadIndexedPng(dir + "/PAGE0002.PNG");
+  ASSERT_EQ(first.width, 640);
+  ASSERT_EQ(first.height, 400);
+  for (int y = 0; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x) {
+      ASSERT_EQ(first.pixels[std::size_t(y * 640 + x)], (y < 2 && x < 10) ? 1 : 0) << x << "," << y;
+    }
+  }
+  const Png second = ReadIndexedPng(dir + "/PAGE0003.PNG");
+  EXPECT_EQ(second.pixels[std::size_t(399 * 640 + 320)], 1);
+  EXPECT_EQ(second.pixels[std::size_t(397 * 640 + 320)], 0);
+  std::ifstream in(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"print " + dir + "/PAGE0002.PNG",
+                                             "print " + dir + "/PAGE0003.PNG"}));
+}
+
+TEST_F(Files, PrintedPagesKeepTheScreenShapeRoughly) {
+  for (int type : {1, 2, 3, 4}) {
+    const std::string out = TempDir(std::string("print_shape_") + char('0' + type));
+    Pc p(type, Numbering::Main, out);
+    p.Call(kPrintPage, 1, 1);
+    const Png page = ReadIndexedPng(out + "/PAGE0001.PNG");
+    ASSERT_GT(page.height, 0) << type;
+    const double shape = double(page.width) / page.height;
+    EXPECT_GT(shape, 1.2) << type;
+    EXPECT_LT(shape, 1.65) << type;
+  }
+}
+
+TEST_F(Files, PrintingIntoAMissingFolderFailsQuietly) {
+  Pc p(3, Numbering::Main, dir + "/no/such/folder");
+  p.Call(kPrintPage, 1, 1);
+  EXPECT_FALSE(fs::exists(dir + "/no"));
+}
+
+}  // namespace
+}  // namespace gfx_test

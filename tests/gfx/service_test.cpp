@@ -1,0 +1,174 @@
+// The service as a whole: both numberings, pages, the clip window, unknown codes, and the
+// version count of the shown page.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "tests/gfx/gfx_fixture.h"
+
+namespace gfx_test {
+namespace {
+
+TEST(Service, ClipWindowIsNormalisedAndKeptOnTheScreen) {
+  const struct {
+    int type, x1, y1, x2, y2, left, top, right, bottom;
+  } rows[] = {{3, 10, 20, 30, 40, 10, 20, 30, 40},    {3, 30, 40, 10, 20, 10, 20, 30, 40},
+              {3, 30, 20, 10, 40, 10, 20, 30, 40},    {3, -5, -9, 700, 400, 0, 0, 639, 349},
+              {1, 800, 500, -100, 7, 0, 7, 719, 347}, {2, 5, 5, 5, 5, 5, 5, 5, 5}};
+  for (const auto& r : rows) {
+    Pc p(r.type);
+    p.Clip(r.x1, r.y1, r.x2, r.y2);
+    EXPECT_EQ(int16_t(p.Call(69)), r.left);
+    EXPECT_EQ(int16_t(p.Call(70)), r.top);
+    EXPECT_EQ(int16_t(p.Call(71)), r.right);
+    EXPECT_EQ(int16_t(p.Call(72)), r.bottom);
+  }
+}
+
+TEST(Service, ScreenSizeAndDisplayType) {
+  const struct {
+    int type, maxX, maxY;
+  } rows[] = {{1, 719, 347}, {2, 639, 199}, {3, 639, 349}, {4, 639, 199}};
+  for (const auto& r : rows) {
+    Pc p(r.type);
+    EXPECT_EQ(p.Call(110), r.maxX);
+    EXPECT_EQ(p.Call(111), r.maxY);
+    EXPECT_EQ(p.Call(114), r.type);
+    EXPECT_EQ(p.Call(2), r.type);
+    p.Call(1);
+    EXPECT_EQ(p.Call(2), 0);
+    EXPECT_EQ(p.Call(114), r.type);
+  }
+}
+
+TEST(Service, DrawingGoesToTheDrawnPageWhileTheShownOneStays) {
+  Pc p(3);
+  p.Call(kSetPages, 0, 1);
+  p.Fill(0, 0, 9, 9, 4);
+  EXPECT_EQ(p.Page(0)[0], 0);
+  EXPECT_EQ(p.Page(1)[0], 4);
+  EXPECT_EQ(p.m->gfx->ShownPixels(), p.Page(0));
+  p.Call(kSetPages, 1, 1);
+  EXPECT_EQ(p.m->gfx->ShownPixels(), p.Page(1));
+  p.Call(kSetPages, 7, -1);  // no such pages: nothing changes
+  EXPECT_EQ(p.m->gfx->state().shownPage, 1);
+  EXPECT_EQ(p.m->gfx->state().drawnPage, 1);
+}
+
+TEST(Service, CopyPageMakesTheDestinationACopy) {
+  Pc p(4);
+  p.Noise();
+  p.Call(kCopyPage, 0, 1);
+  EXPECT_EQ(p.Page(1), p.Page(0));
+  p.Call(kCopyPage, 0, 5);  // no such page
+  EXPECT_EQ(p.Page(1), p.Page(0));
+}
+
+TEST(Service, UtilityClearScreenClearsTheDrawingPageAndInvertTheShownOne) {
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  const std::vector<uint8_t> shown = p.Page(0);
+  p.Call(kUSetPages, 0, 1);
+  p.Noise(9);
+  p.Call(kUClear);
+  EXPECT_EQ(p.Page(1), std::vector<uint8_t>(640 * 350, 0));
+  EXPECT_EQ(p.Page(0), shown);
+  p.Call(kUInvert);
+  for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(p.Page(0)[i], shown[i] ^ 15);
+  EXPECT_EQ(p.Page(1), std::vector<uint8_t>(640 * 350, 0));
+}
+
+TEST(Service, InvertTwiceOnTwoColoursRestores) {
+  Pc p(1, Numbering::Utility);
+  p.Noise();
+  const std::vector<uint8_t> before = p.Page(0);
+  p.Call(kUInvert);
+  EXPECT_EQ(p.Page(0)[0], before[0] ^ 1);
+  p.Call(kUInvert);
+  EXPECT_EQ(p.Page(0), before);
+}
+
+TEST(Service, UtilityFrameInExclusiveOrComesAndGoes) {
+  for (int type : {1, 3}) {
+    Pc p(type, Numbering::Utility);
+    p.Noise();
+    const std::vector<uint8_t> before = p.Drawn();
+    p.Call(kUFrameRect, 700, 340, 600, 300, 2);  // reaching past the screen's edge
+    EXPECT_NE(p.Drawn(), before);
+    EXPECT_EQ(p.At(630, 340), before[std::size_t(340 * p.width() + 630)] ^ (p.colours() - 1))
+        << "on the bottom edge, inverted";
+    p.Call(kUFrameRect, 700, 340, 600, 300, 2);
+    EXPECT_EQ(p.Drawn(), before);
+  }
+}
+
+TEST(Service, UnknownFunctionCodesChangeNothing) {
+  const struct {
+    Numbering numbering;
+    uint16_t code;
+  } rows[] = {{Numbering::Main, 3},     {Numbering::Main, 4},      {Numbering::Main, 12},
+              {Numbering::Main, 55},    {Numbering::Main, 200},    {Numbering::Main, 0xFFFF},
+              {Numbering::Utility, 5},  {Numbering::Utility, 15},  {Numbering::Utility, 60},
+              {Numbering::Utility, 91}, {Numbering::Utility, 112}, {Numbering::Utility, 29}};
+  for (const auto& r : rows) {
+    Pc p(3, r.numbering);
+    p.Noise();
+    const std::vector<uint8_t> page0 = p.Page(0), page1 = p.Page(1);
+    const uint64_t version = p.m->gfx->shownVersion();
+    dos::Registers regs{r.code, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const dos::Registers sent = regs;
+    p.m->Interrupt(0x66, regs);
+    EXPECT_EQ(std::memcmp(&regs, &sent, sizeof regs), 0) << r.code;
+    EXPECT_EQ(p.Page(0), page0) << r.code;
+    EXPECT_EQ(p.Page(1), page1) << r.code;
+    EXPECT_EQ(p.m->gfx->shownVersion(), version) << r.code;
+  }
+}
+
+TEST(Service, CallsAreRecordedWithTheirRegisters) {
+  Pc p(3);
+  p.Fill(1, 2, 3, 4, 5);
+  const pc::gfx::Call& last = p.m->gfx->calls.back();
+  EXPECT_EQ(last.function, kFillRect);
+  EXPECT_EQ(last.regs.di, 5);
+}
+
+TEST(Service, ShownVersionMovesWhenTheShownPageMayHaveChanged) {
+  Pc p(3);
+  auto moved = [&](const std::function<void()>& call) {
+    const uint64_t before = p.m->gfx->shownVersion();
+    call();
+    return p.m->gfx->shownVersion() != before;
+  };
+  EXPECT_TRUE(moved([&] { p.Fill(0, 0, 5, 5, 3); }));
+  EXPECT_FALSE(moved([&] { p.Call(69); }));
+  EXPECT_FALSE(moved([&] { p.Width("abc"); }));
+  EXPECT_TRUE(moved([&] { p.Call(kSetPages, 0, 1); }));
+  EXPECT_FALSE(moved([&] { p.Fill(0, 0, 5, 5, 3); })) << "drawing on the hidden page";
+  EXPECT_TRUE(moved([&] { p.Call(kCopyPage, 1, 0); }));
+}
+
+TEST(Service, FillPatternFromMemoryBeyondTheEndIsIgnored) {
+  Pc p(3);
+  p.Pattern({0x80, 0, 0, 0, 0, 0, 0, 0});
+  p.Call(kSetFillPattern, 0, 0, 0, 0, 0xFFFF, 0xFFFF);
+  p.Call(kPatternRect, 0, 0, 15, 7, 2);
+  EXPECT_EQ(p.At(0, 0), 2);
+  EXPECT_EQ(p.At(8, 0), 2);
+  EXPECT_EQ(p.At(1, 0), 0);
+  EXPECT_EQ(p.At(0, 1), 0);
+}
+
+TEST(Service, EnterGraphicsKeepsTheSelectedFont) {
+  // The font set-up selects its font before graphics are switched on.
+  Pc p(3);
+  p.Call(1);
+  p.Call(kSelectFont, 0, 0, 0, 0, 0x1234, 0x5678);
+  p.Call(0);
+  EXPECT_TRUE(p.m->gfx->state().fontSelected);
+  EXPECT_EQ(p.m->gfx->state().font.segment, 0x5678);
+}
+
+}  // namespace
+}  // namespace gfx_test

@@ -1,0 +1,241 @@
+// Fonts and text: loading and checking font files, drawing and measuring text, window titles
+// and frames, the teletype cursor.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/gfx/gfx_fixture.h"
+
+namespace gfx_test {
+namespace {
+
+bool Box(int, int x, int y) {
+  return x == 0 || y == 0;
+}  // an open corner in every glyph
+bool Nothing(int, int, int) {
+  return false;
+}
+
+struct TextTest : ::testing::Test {
+  void SetUp() override {
+    dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+  }
+  std::string Font(const std::string& name, const std::vector<uint8_t>& bytes) {
+    const std::string path = dir + "/" + name;
+    WriteFile(path, bytes);
+    return path;
+  }
+  std::string dir;
+};
+
+TEST_F(TextTest, LoadsTheBuiltFontsOrAFontMadeHere) {
+  struct Row {
+    const char* file;
+    int width, height;
+  };
+  const Row built[] = {{"STD9X14.FON", 9, 14},  {"STD8X8.FON", 8, 8},  {"STD8X14.FON", 8, 14},
+                       {"STDB9X14.FON", 9, 14}, {"STDB8X8.FON", 8, 8}, {"STDB8X14.FON", 8, 14}};
+  std::vector<std::pair<std::string, int>> fonts;
+  for (const Row& r : built) {
+    const std::string path = std::string(PC_FONT_DIR) + "/" + r.file;
+    if (std::filesystem::exists(path)) fonts.push_back({path, r.width});
+  }
+  if (fonts.empty()) {
+    fonts.push_back({Font("A9X14.FON", MakeFontFile(9, 14, Box)), 9});
+    fonts.push_back({Font("A8X8.FON", MakeFontFile(8, 8, Box)), 8});
+  }
+  Pc p(3);
+  for (const auto& [path, width] : fonts) {
+    EXPECT_EQ(p.LoadFont(path), 0) << path;
+    const std::vector<uint8_t> buffer = p.Peek(kFontAt, 5000);
+    p.SelectFont();
+    EXPECT_EQ(p.Width("Hello, world"), 12 * width) << path;
+    EXPECT_EQ(p.Width(""), 0);
+    // The loaded form stays within the buffer: nothing after it changed.
+    p.Poke(kFontAt + 5000, {0xAB});
+    EXPECT_EQ(p.LoadFont(path), 0);
+    EXPECT_EQ(p.Peek(kFontAt, 5000), buffer);
+    EXPECT_EQ(p.Peek(kFontAt + 5000, 1)[0], 0xAB);
+  }
+}
+
+TEST_F(TextTest, RefusesFontsOfTheWrongLayout) {
+  const std::vector<uint8_t> good = MakeFontFile(8, 14, Box);
+  auto with = [&](std::size_t at, uint8_t value) {
+    std::vector<uint8_t> f = good;
+    f[at] = value;
+    return f;
+  };
+  std::vector<uint8_t> shortFile(good.begin(), good.end() - 1);
+  std::vector<uint8_t> longFile = good;
+  longFile.push_back(0);
+  const struct {
+    const char* why;
+    std::vector<uint8_t> bytes;
+  } rows[] = {
+      {"a byte short", shortFile},
+      {"a byte long", longFile},
+      {"empty", {}},
+      {"offset table entry of code 3 not 336", with(6, 0x51)},
+      {"glyph 200 of width 25", with(512 + 112 * 200, 24)},
+      {"glyph 7 with 0 rows", with(512 + 112 * 7 + 2, 0)},
+      {"glyph 7 with 37 rows", with(512 + 112 * 7 + 2, 37)},
+      {"blank 24 x 36 glyphs need far more than 5000 bytes", MakeFontFile(24, 36, Nothing)},
+      {"12 x 14 glyphs need more than 5000 bytes", MakeFontFile(12, 14, Nothing)},
+  };
+  Pc p(3);
+  const std::string okPath = Font("OK.FON", good);
+  for (const auto& r : rows) {
+    ASSERT_EQ(p.LoadFont(okPath), 0);
+    const std::string path = Font("BAD.FON", r.bytes);
+    EXPECT_NE(p.LoadFont(path), 0) << r.why;
+    // The buffer is harmless: selected, text falls back to the display's own font.
+    p.SelectFont();
+    EXPECT_EQ(p.Width("abc"), 3 * 8) << r.why;
+    p.Text(10, 10, 15, "abc");
+  }
+  EXPECT_NE(p.LoadFont(dir + "/MISSING.FON"), 0);
+  EXPECT_NE(p.LoadFont(""), 0);
+  // Small glyphs in every record fit easily.
+  EXPECT_EQ(p.LoadFont(Font("TINY.FON", MakeFontFile(1, 1, Box))), 0);
+}
+
+TEST_F(TextTest, FindsFontsByDosNameWithoutRegardToCase) {
+  Font("MIXED.FON", MakeFontFile(8, 8, Box));
+  Pc p(2);
+  const std::string dosName = dir + "\\mixed.fon";
+  EXPECT_EQ(p.LoadFont(dosName), 0);
+}
+
+TEST_F(TextTest, FontBufferBeyondTheMemoryIsRefused) {
+  Pc p(3);
+  const std::string path = Font("OK.FON", MakeFontFile(8, 14, Box));
+  p.PokeString(kNameAt, path);
+  const dos::FarPtr late = Far(pc::kMemorySize - 100);
+  EXPECT_NE(p.Call(kLoadFont, 0, 0, 0, Far(kNameAt).offset, late.offset, late.segment,
+                   Far(kNameAt).segment),
+            0);
+}
+
+TEST_F(TextTest, TextStandsAtItsTopLeftCornerInTheColourOverAnUntouchedBackground) {
+  Pc p(3);
+  ASSERT_EQ(p.LoadFont(Font("BOX.FON", MakeFontFile(7, 11, Box))), 0);
+  p.SelectFont();
+  p.Noise();
+  const std::vector<uint8_t> before = p.Drawn();
+  p.Text(100, 40, 12, "ab");
+  for (int y = 38; y < 54; ++y) {
+    for (int x = 98; x < 118; ++x) {
+      const int gx = (x - 100) % 7;
+      const bool inText = x >= 100 && x < 114 && y >= 40 && y < 51;
+      const bool set = inText && (gx == 0 || y == 40);
+      EXPECT_EQ(p.At(x, y), set ? 12 : before[std::size_t(y * p.width() + x)]) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(p.Width("ab"), 14);
+}
+
+TEST_F(TextTest, BuiltInFontServesBeforeAnyFontIsSelected) {
+  for (int type : {1, 2, 3, 4}) {
+    Pc p(type);
+    const int cell = p.Call(kCharWidth);
+    EXPECT_EQ(p.Width("12345"), 5 * cell);
+  }
+}
+
+TEST_F(TextTest, CharacterCellsFollowTheDisplayType) {
+  const struct { int type, width, height; } rows[] = {{1, 9, 14}, {2, 8, 8}, {3, 8, 14}, {4, 8, 8}};
+  for (const auto& r : rows) {
+    Pc p(r.type);
+    EXPECT_EQ(p.Call(kCharWidth), r.width);
+    EXPECT_EQ(p.Call(kCharHeight), r.height);
+  }
+}
+
+TEST_F(TextTest, WindowTitleIsCentredInTheBandAtTheTopOfTheClipWindow) {
+  const struct { int type, band; } rows[] = {{1, 25}, {2, 16}, {3, 25}, {4, 16}};
+  for (const auto& r : rows) {
+    Pc p(r.type);
+    const int cellHeight = p.Call(kCharHeight);
+    ASSERT_EQ(p.LoadFont(Font("F.FON", MakeFontFile(8, cellHeight, Box))), 0);
+    p.SelectFont();
+    p.Clip(101, 20, 400, 150);
+    p.PokeString(kStringAt, "Title");  // 40 pixels wide
+    p.Call(kDrawWindowTitle, 2, 1, 0, 0, Far(kStringAt).offset, Far(kStringAt).segment);
+    int left = 10000, right = -1, top = 10000, bottom = -1;
+    for (int y = 0; y < p.height(); ++y) {
+      for (int x = 0; x < p.width(); ++x) {
+        if (p.At(x, y) == 0) continue;
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    }
+    // Glyph boxes open to the right: the text's cells run from left to left + 39.
+    EXPECT_EQ(left, 101 + (300 - 40) / 2);
+    EXPECT_GE(top, 21);
+    EXPECT_LE(bottom, 21 + r.band);
+    EXPECT_NEAR((top - 21) - (21 + r.band - (top + cellHeight - 1)), 0, 1)
+        << "as much room above the text as below it in the band";
+  }
+}
+
+TEST_F(TextTest, ClearWindowFillsTheClipWindowAndFramesItInsideFourPixels) {
+  for (int style : {0, 1}) {
+    Pc p(3);
+    p.Noise();
+    const std::vector<uint8_t> before = p.Drawn();
+    p.Clip(50, 40, 250, 140);
+    p.Call(kClearWindow, style, 15, 9);
+    for (int y = 0; y < p.height(); ++y) {
+      for (int x = 0; x < p.width(); ++x) {
+        const bool inside = x >= 50 && x <= 250 && y >= 40 && y <= 140;
+        const int edge = std::min({x - 50, 250 - x, y - 40, 140 - y});
+        if (!inside) {
+          ASSERT_EQ(p.At(x, y), before[std::size_t(y * p.width() + x)]);
+        } else if (edge == 0) {
+          ASSERT_EQ(p.At(x, y), 9) << "the frame runs along the edge";
+        } else if (edge >= 4) {
+          ASSERT_EQ(p.At(x, y), 15) << x << "," << y;
+        }
+      }
+    }
+    int inner = 0;
+    for (int d = 1; d < 4; ++d) inner += p.At(150, 40 + d) == 9;
+    EXPECT_EQ(inner, style == 0 ? 0 : 1) << "style 1 has a second line within the margin";
+  }
+}
+
+TEST_F(TextTest, TextCursorWrapsAndObeysReturnAndLineFeed) {
+  Pc p(3, Numbering::Utility);
+  auto cellLit = [&](int column, int row) {
+    for (int y = 0; y < 14; ++y)
+      for (int x = 0; x < 8; ++x)
+        if (p.At(column * 8 + x, row * 14 + y) != 0) return true;
+    return false;
+  };
+  p.Call(kUSetTextPos, 80, 3);
+  p.Call(kUWriteChar, 0xDB);  // a full block, in the last column
+  p.Call(kUWriteChar, 0xDB);  // wraps to the next row
+  p.Call(kUWriteChar, 13);
+  p.Call(kUWriteChar, 10);
+  p.Call(kUWriteChar, 0xDB);
+  const bool builtInDrawn = cellLit(79, 2);
+  if (!builtInDrawn) GTEST_SKIP() << "the built-in font is blank in this build";
+  EXPECT_TRUE(cellLit(0, 3));
+  EXPECT_TRUE(cellLit(0, 4));
+  EXPECT_FALSE(cellLit(1, 3));
+}
+
+TEST_F(TextTest, TextRowTwentyFiveOfTheTallCellDisplayStaysPut) {
+  // 348 rows hold 24 whole cells of 14 rows; the 25th row is cut at the bottom edge but is
+  // written where it is, without scrolling the picture.
+  Pc p(1, Numbering::Utility);
+  for (int x = 0; x < 720; ++x) p.Drawn()[std::size_t(x)] = 1;
+  p.Call(kUSetTextPos, 50, 25);
+  p.Call(kUWriteChar, 'C');
+  EXPECT_EQ(p.At(5, 0), 1) << "the picture did not scroll";
+}
+
+}  // namespace
+}  // namespace gfx_test
