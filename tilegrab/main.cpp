@@ -1,0 +1,6 @@
+#include "machine/launch.h"
+#include "tilegrab/tilegrab.h"
+
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, {"Tilegrab", pc::gfx::Numbering::Utility}, TilegrabMain);
+}
