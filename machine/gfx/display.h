@@ -17,10 +17,14 @@ struct DisplayInfo {
 
 inline DisplayInfo DisplayFor(int type) {
   switch (type) {
-    case 1: return {1, 720, 348, 2, 1, 9, 14};
-    case 2: return {2, 640, 200, 2, 1, 8, 8};
-    case 4: return {4, 640, 200, 16, 4, 8, 8};
-    default: return {3, 640, 350, 16, 4, 8, 14};
+    case 1:
+      return {1, 720, 348, 2, 1, 9, 14};
+    case 2:
+      return {2, 640, 200, 2, 1, 8, 8};
+    case 4:
+      return {4, 640, 200, 16, 4, 8, 8};
+    default:
+      return {3, 640, 350, 16, 4, 8, 14};
   }
 }
 

@@ -50,17 +50,24 @@ bool ReadImage(Memory& memory, dos::FarPtr src, int planes, Header& h) {
 }
 
 // Combines `colours` (one per image pixel of a row whose first pixel lands at screen x0) with
-// screen row y, within the clip window.
-void ComposeRow(const Canvas& c, int x0, int y, const uint8_t* colours, uint32_t width, int mode,
-                std::vector<uint8_t>& andMask) {
+// screen row y, within the clip window: eight pixels at a time, dst = (dst & and) ^ src.
+void ComposeRow(const Canvas& c, int x0, int y, const uint8_t* colours, uint32_t width, int mode) {
   if (y < c.clip.top || y > c.clip.bottom) return;
   const int64_t first = std::max<int64_t>(x0, c.clip.left);
   const int64_t last = std::min<int64_t>(int64_t(x0) + width - 1, c.clip.right);
   if (first > last) return;
   const int n = int(last - first + 1);
   const uint8_t* src = colours + (first - x0);
-  for (int i = 0; i < n; ++i) andMask[std::size_t(i)] = AndFor(mode, src[i]);
-  ApplyMasks(c.Row(y) + first, andMask.data(), src, n);
+  uint8_t* dst = c.Row(y) + first;
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    uint64_t s, d;
+    std::memcpy(&s, src + i, 8);
+    std::memcpy(&d, dst + i, 8);
+    d = (d & AndFor64(mode, s)) ^ s;
+    std::memcpy(dst + i, &d, 8);
+  }
+  for (; i < n; ++i) dst[i] = uint8_t((dst[i] & AndFor(mode, src[i])) ^ src[i]);
 }
 
 }  // namespace
@@ -110,7 +117,6 @@ bool PutImage(const Canvas& canvas, int x, int y, int planes, int mode, Memory& 
   if (!ReadImage(memory, src, planes, h)) return false;
   const uint32_t rowBytes = ImageRowBytes(h.width);
   std::vector<uint8_t> colours(std::size_t(rowBytes) * 8);
-  std::vector<uint8_t> andMask(colours.size());
   const uint8_t* in = h.data;
   for (uint32_t row = 0; row < h.rows; ++row, in += std::size_t(rowBytes) * planes) {
     const int64_t screenY = int64_t(y) + row;
@@ -123,7 +129,7 @@ bool PutImage(const Canvas& canvas, int x, int y, int planes, int mode, Memory& 
       }
       std::memcpy(colours.data() + std::size_t(b) * 8, &eight, 8);
     }
-    ComposeRow(canvas, x, int(screenY), colours.data(), h.width, mode, andMask);
+    ComposeRow(canvas, x, int(screenY), colours.data(), h.width, mode);
   }
   return true;
 }
@@ -134,7 +140,6 @@ bool DrawBitmap(const Canvas& canvas, int x, int y, uint8_t foreground, uint8_t 
   if (!ReadImage(memory, src, 1, h)) return false;
   const uint32_t rowBytes = ImageRowBytes(h.width);
   std::vector<uint8_t> colours(std::size_t(rowBytes) * 8);
-  std::vector<uint8_t> andMask(colours.size());
   const uint64_t bg = background * 0x0101010101010101ull;
   const uint64_t diff = uint8_t(foreground ^ background);
   const uint8_t* in = h.data;
@@ -146,7 +151,7 @@ bool DrawBitmap(const Canvas& canvas, int x, int y, uint8_t foreground, uint8_t 
       const uint64_t eight = bg ^ (kSpread[in[b]] * diff);  // bytes 0/1 times a colour: no carry
       std::memcpy(colours.data() + std::size_t(b) * 8, &eight, 8);
     }
-    ComposeRow(canvas, x, int(screenY), colours.data(), h.width, mode, andMask);
+    ComposeRow(canvas, x, int(screenY), colours.data(), h.width, mode);
   }
   return true;
 }

@@ -62,10 +62,6 @@ void ApplySpan(uint8_t* row, int x1, int x2, const RowInk& ink) {
   }
 }
 
-void ApplyMasks(uint8_t* dst, const uint8_t* andMask, const uint8_t* xorMask, int n) {
-  for (int i = 0; i < n; ++i) dst[i] = uint8_t((dst[i] & andMask[i]) ^ xorMask[i]);
-}
-
 void FillSpan(const Canvas& c, int x1, int x2, int y, const Brush& brush) {
   if (x1 > x2) std::swap(x1, x2);
   if (y < c.clip.top || y > c.clip.bottom) return;

@@ -61,8 +61,6 @@ RowInk InkForRow(const Brush& brush, int y);
 
 // The inner loop: pixels [x1, x2] of row y (already clipped) combined with the row's ink.
 void ApplySpan(uint8_t* row, int x1, int x2, const RowInk& ink);
-// Per-pixel masks for pixels [0, n): dst[i] = (dst[i] & andMask[i]) ^ xorMask[i].
-void ApplyMasks(uint8_t* dst, const uint8_t* andMask, const uint8_t* xorMask, int n);
 
 void FillSpan(const Canvas& c, int x1, int x2, int y, const Brush& brush);  // x1, x2 any order
 void PlotPixel(const Canvas& c, int x, int y, const Brush& brush);
