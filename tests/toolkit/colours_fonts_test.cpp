@@ -96,12 +96,16 @@ TEST(FontSetUp, NamesTheMissingFileWithItsDirectory) {
       {3, {}, "STD8X14.FON not found\n"},
       {3, {PC_FONT_DIR, PC_FONT_DIR}, "STD8X14.FON not found\n"},
   };
+  // In an empty folder, where the drive letters and relative names find nothing.
+  const auto previous = fs::current_path();
+  fs::current_path(support::FreshDir("font_names"));
   for (const auto& row : rows) {
     const FontRun run = RunFontSetUp(row.displayType, row.args);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, row.line);
     EXPECT_EQ(run.loadFontCalls, 1) << "the bold font is not tried after the normal one failed";
   }
+  fs::current_path(previous);
 }
 
 TEST(FontSetUp, LoadsBothFontsAndSelectsTheNormalOne) {

@@ -94,6 +94,8 @@ TEST(PopScreenArea, PutsThreeAreasBackInReverseOrder) {
   RunInGraphics(pc, [&] {
     SetClip(0, 0, MaxX(), MaxY());
     FillRect(0, 0, MaxX(), MaxY(), 1);
+    PushScreenArea();  // the first push allocates the head, which stays
+    PopScreenArea();
     const uint32_t freeAtStart = dos::MemAvail();
     // Three overlapping areas, each painted over after it is saved: only the reverse order
     // brings the first picture back.
@@ -125,8 +127,7 @@ TEST(PopScreenArea, PutsThreeAreasBackInReverseOrder) {
     const std::vector<std::pair<int16_t, int16_t>> expected = {{240, 120}, {240, 176}, {160, 150},
                                                                {160, 176}, {0, 100},   {0, 176}};
     EXPECT_EQ(putAt, expected);
-    // Only the head stays allocated.
-    EXPECT_EQ(freeAtStart - dos::MemAvail(), 0u);
+    EXPECT_EQ(dos::MemAvail(), freeAtStart) << "every entry and image is freed";
   });
 }
 
