@@ -118,7 +118,9 @@ void FrameRect(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& bru
   FillSpan(c, r.left, r.right, r.top, brush);
   if (r.bottom == r.top) return;
   FillSpan(c, r.left, r.right, r.bottom, brush);
-  for (int y = r.top + 1; y < r.bottom; ++y) {
+  const int firstSide = std::max(r.top + 1, c.clip.top);
+  const int lastSide = std::min(r.bottom - 1, c.clip.bottom);
+  for (int y = firstSide; y <= lastSide; ++y) {
     PlotPixel(c, r.left, y, brush);
     if (r.right != r.left) PlotPixel(c, r.right, y, brush);
   }
