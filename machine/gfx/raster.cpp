@@ -76,24 +76,22 @@ void PlotPixel(const Canvas& c, int x, int y, const Brush& brush) {
   ApplySpan(c.Row(y), x, x, InkForRow(brush, y));
 }
 
-void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
-  // Always walk from the same end, so both directions light the same pixels.
+namespace {
+
+// Visits the pixels of the line from one end to the other. The walk always starts from the
+// same end, so both directions give the same pixels.
+template <typename Visit>
+void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
   if (x1 > x2 || (x1 == x2 && y1 > y2)) {
     std::swap(x1, x2);
     std::swap(y1, y2);
   }
-  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
   const int dx = x2 - x1;
   const int dy = -std::abs(y2 - y1);
   const int sy = y1 < y2 ? 1 : -1;
-  const uint8_t a = AndFor(brush.mode, brush.colour);
-  const uint8_t xr = brush.colour;
   int err = dx + dy;
   for (int x = x1, y = y1;;) {
-    if (x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom) {
-      uint8_t& p = c.Row(y)[x];
-      p = uint8_t((p & a) ^ xr);
-    }
+    visit(x, y);
     if (x == x2 && y == y2) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
@@ -105,6 +103,20 @@ void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brus
       y += sy;
     }
   }
+}
+
+}  // namespace
+
+void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
+  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
+  const uint8_t a = AndFor(brush.mode, brush.colour);
+  const uint8_t xr = brush.colour;
+  WalkLine(x1, y1, x2, y2, [&](int x, int y) {
+    if (x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom) {
+      uint8_t& p = c.Row(y)[x];
+      p = uint8_t((p & a) ^ xr);
+    }
+  });
 }
 
 void FillRect(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
@@ -160,51 +172,56 @@ void FrameRoundRect(const Canvas& c, int x1, int y1, int x2, int y2, int corner,
 
 void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y3,
                   const Brush& brush) {
+  // The triangle is every pixel whose centre lies inside it or on its boundary, together with
+  // the pixels of its three edges as DrawLine draws them. So the edges belong to the triangle,
+  // an outline drawn over it adds nothing, and two triangles sharing an edge leave no gap.
+  // Each row is one span, painted once.
   struct P {
     int64_t x, y;
   };
   const P v[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
   const int64_t top = std::min({v[0].y, v[1].y, v[2].y});
   const int64_t bottom = std::max({v[0].y, v[1].y, v[2].y});
-  // Edges with their upper end first, so that an edge gives the same pixels whichever
-  // triangle and whichever vertex order it comes from.
-  P from[3], to[3];
-  for (int i = 0; i < 3; ++i) {
-    P a = v[i], b = v[(i + 1) % 3];
-    if (a.y > b.y || (a.y == b.y && a.x > b.x)) std::swap(a, b);
-    from[i] = a;
-    to[i] = b;
-  }
   const int64_t firstRow = std::max<int64_t>(top, c.clip.top);
   const int64_t lastRow = std::min<int64_t>(bottom, c.clip.bottom);
+  if (firstRow > lastRow) return;
+  std::vector<int64_t> left(std::size_t(lastRow - firstRow + 1), INT64_MAX);
+  std::vector<int64_t> right(left.size(), INT64_MIN);
+  auto widen = [&](int64_t y, int64_t from, int64_t to) {
+    const std::size_t i = std::size_t(y - firstRow);
+    left[i] = std::min(left[i], from);
+    right[i] = std::max(right[i], to);
+  };
+  for (int i = 0; i < 3; ++i) {
+    const P a = v[i], b = v[(i + 1) % 3];
+    WalkLine(int(a.x), int(a.y), int(b.x), int(b.y), [&](int x, int y) {
+      if (y >= firstRow && y <= lastRow) widen(y, x, x);
+    });
+  }
   for (int64_t y = firstRow; y <= lastRow; ++y) {
-    // The part of the triangle within half a row of this row's centre line; in half-pixel
-    // units the band runs from 2y - 1 to 2y + 1.
-    const int64_t bandTop = std::max(2 * y - 1, 2 * top);
-    const int64_t bandBottom = std::min(2 * y + 1, 2 * bottom);
-    int64_t left = INT64_MAX, right = INT64_MIN;
-    // A point x = n / d (d > 0) lights the pixels whose centres lie within half a pixel of it.
-    auto take = [&](int64_t n, int64_t d) {
-      left = std::min(left, FloorDiv(2 * n + d, 2 * d));
-      right = std::max(right, -FloorDiv(d - 2 * n, 2 * d));
-    };
-    for (const P& p : v) {
-      if (2 * p.y >= bandTop && 2 * p.y <= bandBottom) take(p.x, 1);
-    }
+    // Where the edges cross this row, as fractions n / d with d > 0; the centres between the
+    // outermost crossings lie inside.
+    int64_t inLeft = INT64_MAX, inRight = INT64_MIN;
     for (int i = 0; i < 3; ++i) {
-      const P a = from[i], b = to[i];
-      if (a.y == b.y) continue;  // a level edge's ends are vertices
-      for (const int64_t yy : {bandTop, bandBottom}) {
-        if (yy < 2 * a.y || yy > 2 * b.y) continue;
-        const int64_t d = 2 * (b.y - a.y);
-        take(a.x * d + (yy - 2 * a.y) * (b.x - a.x), d);
+      P a = v[i], b = v[(i + 1) % 3];
+      if (a.y > b.y) std::swap(a, b);
+      if (y < a.y || y > b.y) continue;
+      if (a.y == b.y) {
+        inLeft = std::min({inLeft, a.x, b.x});
+        inRight = std::max({inRight, a.x, b.x});
+        continue;
       }
+      const int64_t d = b.y - a.y;
+      const int64_t n = a.x * d + (y - a.y) * (b.x - a.x);
+      inLeft = std::min(inLeft, -FloorDiv(-n, d));  // ceil(n / d)
+      inRight = std::max(inRight, FloorDiv(n, d));
     }
-    if (left > right) continue;
-    left = std::max<int64_t>(left, c.clip.left);
-    right = std::min<int64_t>(right, c.clip.right);
-    if (left > right) continue;
-    ApplySpan(c.Row(int(y)), int(left), int(right), InkForRow(brush, int(y)));
+    if (inLeft <= inRight) widen(y, inLeft, inRight);
+    const std::size_t i = std::size_t(y - firstRow);
+    const int64_t from = std::max<int64_t>(left[i], c.clip.left);
+    const int64_t to = std::min<int64_t>(right[i], c.clip.right);
+    if (from > to) continue;
+    ApplySpan(c.Row(int(y)), int(from), int(to), InkForRow(brush, int(y)));
   }
 }
 

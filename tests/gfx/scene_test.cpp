@@ -60,6 +60,25 @@ void DrawScene(Pc& p, const std::string& fontPath) {
   p.Poke(kImageAt, {15, 0, 4, 0, 0xFF, 0xFF, 0x81, 0x81, 0x81, 0x81, 0xFF, 0xFF});
   p.Call(kDrawBitmap, 600, 20, 0, white, Far(kImageAt).offset, Far(kImageAt).segment);
   p.Call(kScrollDown, 600, 20, 615, 40, 3, colour(12));
+  // A cube as the perspective view draws one: front, bottom and left faces of triangle
+  // pairs, then five edges.
+  struct Pt {
+    int x, y;
+  };
+  const Pt c[7] = {{312, 245}, {327, 245}, {313, 256}, {329, 256},
+                   {307, 249}, {308, 259}, {323, 259}};
+  auto tri = [&](uint16_t code, int a, int b, int d, int col) {
+    p.Call(code, c[a].x, c[a].y, c[b].x, c[b].y, c[d].x, c[d].y, col);
+  };
+  p.Pattern({0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55});
+  tri(kFillTriangle, 2, 3, 1, white);
+  tri(kFillTriangle, 2, 0, 1, white);
+  tri(mono ? kPatternTriangle : kFillTriangle, 2, 3, 6, mono ? white : 5);
+  tri(mono ? kPatternTriangle : kFillTriangle, 2, 5, 6, mono ? white : 5);
+  tri(kFillTriangle, 2, 5, 4, 0);
+  tri(kFillTriangle, 2, 0, 4, 0);
+  const int edges[5][2] = {{3, 1}, {1, 0}, {2, 3}, {5, 6}, {6, 3}};
+  for (const auto& e : edges) p.Call(kDrawLine, c[e[0]].x, c[e[0]].y, c[e[1]].x, c[e[1]].y, 0);
 }
 
 std::vector<uint32_t> Palette(Pc& p) {
