@@ -297,6 +297,16 @@ TEST(Voxora, APressOnTheBarOutsideEveryTitleDoesNothing) {
   }
 }
 
+TEST(Voxora, GotoDisplayAndPrintLeaveTheMainScreenAsItWas) {
+  // Their dialogs and pictures are not there yet: choosing them changes nothing.
+  const Screen& s = ScreenOf(3);
+  const auto r = RunVoxora(s, s.ClickCell(6, 6) + "snapshot before.png\n" + s.ClickTitle(35) +
+                                  s.ClickTitle(41) + s.ClickTitle(50) + "snapshot after.png\n" +
+                                  s.ClickTitle(kQuit));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Shot(r, "before.png").pixels, Shot(r, "after.png").pixels);
+}
+
 TEST(Voxora, FailuresAtStartEndWithOneLineAndCodeOne) {
   const Screen& s = ScreenOf(3);
   const auto noKernel = RunVoxora(s, "", {{"PC_KERNEL", "off"}});
