@@ -24,7 +24,10 @@ void SelectTroughPattern() {
   SetFillPattern(copy);
 }
 
+// The pattern paints only its set bits, so the trough is cleared to the window's colour first:
+// a thumb that moves leaves none of its old pixels between the pattern's dots.
 void PatternTrough(int16_t x1, int16_t top, int16_t x2, int16_t bottom) {
+  FillRect(x1, top, x2, bottom, WindowColour);
   SelectTroughPattern();
   PatternRect(x1, top, x2, bottom, ScrollTroughColour);
 }

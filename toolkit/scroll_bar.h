@@ -23,7 +23,8 @@ int16_t ScrollThumbPlace(int16_t y1, int16_t y2, int16_t first, int16_t visible,
                          int16_t total);
 
 // With total <= visible the whole trough is patterned and no thumb shown; a thumb shorter than
-// three pixels draws nothing at all. The caller hides the pointer.
+// three pixels draws nothing at all. The trough shows its pattern on the window's colour. The
+// caller hides the pointer.
 void DrawScrollBar(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t first, int16_t visible,
                    int16_t positions, int16_t total);
 
