@@ -186,7 +186,9 @@ TEST(Glyphgrab, ACapturedFontShowsInVoxora) {
   ASSERT_EQ(r.status, 0) << r.err;
   for (const char* name :
        {"STD9X14.FON", "STD8X8.FON", "STDB9X14.FON", "STDB8X8.FON", "STDB8X14.FON"}) {
-    fs::copy_file(support::FontDir() + "/" + name, fonts + "/" + name);
+    const std::string built = support::FontDir() + "/" + name;
+    ASSERT_TRUE(fs::exists(built)) << built << " not built";
+    fs::copy_file(built, fonts + "/" + name);
   }
 
   support::RunSpec spec;
