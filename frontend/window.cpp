@@ -1,10 +1,618 @@
 #include "frontend/window.h"
 
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <thread>
+#include <vector>
+
+#include "frontend/window_geometry.h"
+#include "frontend/window_keys.h"
+#include "frontend/window_tone.h"
+#include "machine/machine.h"
+
 namespace pc {
 
-std::unique_ptr<Frontend> MakeWindowFrontend(Machine&, std::string& error) {
-  error = "the window is not built yet; run headless with PC_SCRIPT=FILE";
-  return nullptr;
+namespace {
+
+// A button change stays visible this long before the next one, so that a program that polls
+// the button state sees a quick click (press and release in one batch of events) as one.
+constexpr uint64_t kButtonHoldUs = 20'000;
+// Looks closer together than this are a program that only polls.
+constexpr uint64_t kBusyGapUs = 50;
+// After this many such looks in a row with nothing new, each look sleeps until input comes or
+// kIdleWaitMs passes.
+constexpr int kIdleLooks = 20;
+constexpr int kIdleWaitMs = 2;
+// Events are fetched at most this often while the program polls; an idle wait fetches at once.
+constexpr uint64_t kPumpIntervalUs = 250;
+// A long delay still answers exposes and resizes at this interval.
+constexpr uint64_t kDelaySliceUs = 20'000;
+// The sound device is paused after this long without a tone.
+constexpr uint64_t kAudioIdleUs = 2'000'000;
+constexpr uint64_t kDefaultRefreshUs = 1'000'000 / 60;
+
+// Phosphor colours of the two-colour displays; F10 steps through them.
+constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
+
+// The driver's pointer in screen pixels: '#' black, 'o' white, '.' the picture shows through.
+constexpr int kPointerW = 12, kPointerH = 16;
+constexpr const char* kPointer[kPointerH] = {
+    "#...........", "##..........", "#o#.........", "#oo#........", "#ooo#.......", "#oooo#......",
+    "#ooooo#.....", "#oooooo#....", "#ooooooo#...", "#oooooooo#..", "#ooooo#####.", "#oo#oo#.....",
+    "#o#.#oo#....", "##..#oo#....", ".....#oo#...", "......##....",
+};
+
+uint64_t NowUs() {
+  using namespace std::chrono;
+  return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+struct SdlDelete {
+  void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+  void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+  void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+template <class T>
+using SdlPtr = std::unique_ptr<T, SdlDelete>;
+
+// SDL's video subsystem for the life of the front end.
+class SdlSession {
+ public:
+  bool Start(std::string& error) {
+    // Ctrl+C in the terminal stays the terminal's; Ctrl+C in the window is a key.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    const bool chosen = Set("SDL_VIDEODRIVER");
+    // Only X unless Wayland is there too: trying Wayland without it reports on standard error.
+    if (!chosen && !Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      error = SDL_GetError();
+      SDL_Quit();
+      return false;
+    }
+    started_ = true;
+    // Without a display SDL falls back on drivers that draw into memory; they count only when
+    // the user asked for them.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver != "x11" && driver != "wayland" && driver != "KMSDRM") {
+      error = "only the " + driver + " video driver is available";
+      return false;
+    }
+    if (SDL_GetNumVideoDisplays() < 1) {
+      error = SDL_GetError();
+      return false;
+    }
+    return true;
+  }
+
+  static bool Set(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr && *value != '\0';
+  }
+  ~SdlSession() {
+    if (started_) SDL_Quit();
+  }
+
+ private:
+  bool started_ = false;
+};
+
+class WindowFrontend final : public Frontend {
+ public:
+  explicit WindowFrontend(Machine& m) : originClockUs_(m.clockUs), lastClockUs_(m.clockUs) {}
+  ~WindowFrontend() override;
+
+  bool Start(std::string& error);
+
+  void Look(Machine& m) override;
+  void Delay(Machine& m, uint32_t ms) override;
+  void Sound(Machine& m, uint16_t hz) override;
+  void NoSound(Machine& m) override;
+  void GraphicsMode(Machine& m, bool on) override;
+
+  const WindowStats& stats() const { return stats_; }
+
+ private:
+  struct Input {
+    enum Kind { Move, Buttons, Press } kind = Move;
+    int x = 0, y = 0;
+    uint16_t buttons = 0;
+    Key key;
+  };
+
+  void StartAudio();
+  void OpenWindow(Machine& m);
+  void CloseWindow();
+  void Pump(Machine& m);
+  void Take(Machine& m, const SDL_Event& e);
+  void PointerAt(Machine& m, int windowX, int windowY);
+  bool Deliver(Machine& m);
+  bool PictureChanged(const Machine& m);
+  void Present(Machine& m);
+  void Render(const Machine& m);
+  void WaitUntil(Machine& m, uint64_t deadlineUs);
+  void SyncClock(Machine& m);
+  void IdleAudio();
+
+  SdlSession sdl_;
+  SDL_AudioDeviceID audio_ = 0;
+  std::unique_ptr<ToneGenerator> tone_;
+  bool audioRunning_ = false;
+  uint64_t lastToneUs_ = 0;
+
+  SdlPtr<SDL_Window> window_;
+  SdlPtr<SDL_Renderer> renderer_;
+  SdlPtr<SDL_Texture> picture_;
+  SdlPtr<SDL_Texture> pointer_;
+  bool fullScreen_ = false;
+  bool hostCursorShown_ = true;
+  std::size_t tint_ = 0;
+  uint64_t refreshUs_ = kDefaultRefreshUs;
+
+  // What the screen shows now, to tell a new frame from a redraw of the same one.
+  bool dirty_ = false;
+  uint64_t seenVersion_ = ~0ull;
+  std::vector<uint8_t> shownPixels_;
+  bool shownPointer_ = false;
+  int shownPointerX_ = -1, shownPointerY_ = -1;
+  uint64_t nextPresentUs_ = 0;
+
+  std::deque<Input> pending_;
+  uint16_t hostButtons_ = 0;  // the buttons as the last queued event left them
+  uint64_t holdUntilUs_ = 0;
+  bool dropNextText_ = false;  // the text of a key already taken as Alt+letter or the like
+
+  const uint64_t originUs_ = NowUs();
+  const uint64_t originClockUs_;
+  uint64_t lastClockUs_;
+  uint64_t lastPumpUs_ = 0;
+  uint64_t lastLookEndUs_ = 0;
+  int idleLooks_ = 0;
+
+  WindowStats stats_;
+};
+
+void FillAudio(void* user, Uint8* stream, int bytes) {
+  static_cast<ToneGenerator*>(user)->Render(reinterpret_cast<int16_t*>(stream),
+                                            bytes / int(sizeof(int16_t)), NowUs());
+}
+
+bool WindowFrontend::Start(std::string& error) {
+  if (!sdl_.Start(error)) return false;
+  StartAudio();
+  return true;
+}
+
+// Standard error goes to nowhere while it lives: the sound libraries report a missing device
+// there at length, and without one the speaker is simply silent.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+// Without a sound device the speaker stays silent; nothing else changes.
+void WindowFrontend::StartAudio() {
+  const QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, have{};
+  want.freq = 48000;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;
+  want.callback = FillAudio;
+  // The device converts from exactly this format, so the generator's rate is the one asked for.
+  const uint64_t latencyUs = 2 * uint64_t(want.samples) * 1'000'000 / want.freq + 5'000;
+  tone_ = std::make_unique<ToneGenerator>(want.freq, latencyUs);
+  want.userdata = tone_.get();
+  audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (audio_ == 0) {
+    tone_.reset();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return;
+  }
+  stats_.sound = true;
+}
+
+WindowFrontend::~WindowFrontend() {
+  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  CloseWindow();
+}
+
+void WindowFrontend::OpenWindow(Machine& m) {
+  if (window_) return;
+  const gfx::DisplayInfo& d = m.gfx->display();
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const Size size = InitialWindowSize(d, m.settings.scale, {usable.w, usable.h});
+  window_.reset(SDL_CreateWindow(m.program.name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
+  if (window_ && !renderer_) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  }
+  if (renderer_) {
+    picture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                     SDL_TEXTUREACCESS_STREAMING, d.width, d.height));
+    pointer_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STATIC, kPointerW, kPointerH));
+  }
+  if (!picture_ || !pointer_) {
+    const std::string why = SDL_GetError();
+    CloseWindow();
+    throw MachineOff{69, "cannot open the window: " + why};
+  }
+  SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
+  SDL_SetTextureScaleMode(pointer_.get(), SDL_ScaleModeNearest);
+  SDL_SetTextureBlendMode(pointer_.get(), SDL_BLENDMODE_BLEND);
+  std::array<uint32_t, kPointerW * kPointerH> arrow{};
+  for (int y = 0; y < kPointerH; ++y) {
+    for (int x = 0; x < kPointerW; ++x) {
+      const char c = kPointer[y][x];
+      arrow[std::size_t(y * kPointerW + x)] = c == '#' ? 0xFF000000 : c == 'o' ? 0xFFFFFFFF : 0;
+    }
+  }
+  SDL_UpdateTexture(pointer_.get(), nullptr, arrow.data(), kPointerW * 4);
+  SDL_SetWindowMinimumSize(window_.get(), 160, 120);
+
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
+    refreshUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
+  }
+  SDL_StartTextInput();
+  dirty_ = true;
+  seenVersion_ = ~0ull;
+  shownPixels_.clear();
+  Present(m);
+}
+
+void WindowFrontend::CloseWindow() {
+  if (!window_) return;
+  pointer_.reset();
+  picture_.reset();
+  renderer_.reset();
+  window_.reset();
+  SDL_ShowCursor(SDL_ENABLE);
+  hostCursorShown_ = true;
+  fullScreen_ = false;
+  pending_.clear();
+}
+
+void WindowFrontend::GraphicsMode(Machine& m, bool on) {
+  if (on) {
+    OpenWindow(m);
+  } else {
+    CloseWindow();
+  }
+}
+
+// Window position to screen pixel; the host's cursor hides over the picture, where the driver's
+// pointer stands for it.
+void WindowFrontend::PointerAt(Machine& m, int windowX, int windowY) {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_.get(), &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  const double px = (windowX + 0.5) * ow / std::max(ww, 1);
+  const double py = (windowY + 0.5) * oh / std::max(wh, 1);
+  const Rect picture = PictureRect({ow, oh});
+  const bool over = OnPicture(picture, px, py);
+  if (over == hostCursorShown_) {
+    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
+    hostCursorShown_ = !over;
+  }
+  Input in;
+  in.kind = Input::Move;
+  ScreenPixel(picture, m.gfx->display(), px, py, in.x, in.y);
+  pending_.push_back(in);
+}
+
+void WindowFrontend::Take(Machine& m, const SDL_Event& e) {
+  const bool dropText = dropNextText_;
+  dropNextText_ = false;
+  switch (e.type) {
+    case SDL_QUIT:
+      throw MachineOff{130, "the window was closed"};
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          throw MachineOff{130, "the window was closed"};
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A release that happens elsewhere never arrives: let go of every button.
+          if (hostButtons_ != 0) {
+            hostButtons_ = 0;
+            pending_.push_back({Input::Buttons, 0, 0, 0, {}});
+          }
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          dirty_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_MOUSEMOTION:
+      if (window_) PointerAt(m, e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      if (!window_) break;
+      const uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
+                           : e.button.button == SDL_BUTTON_RIGHT  ? 2
+                           : e.button.button == SDL_BUTTON_MIDDLE ? 4
+                                                                  : 0;
+      if (bit == 0) break;
+      PointerAt(m, e.button.x, e.button.y);
+      hostButtons_ = e.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit : hostButtons_ & ~bit;
+      pending_.push_back({Input::Buttons, 0, 0, hostButtons_, {}});
+      break;
+    }
+    case SDL_KEYDOWN: {
+      const SDL_Keycode sym = e.key.keysym.sym;
+      if (sym == SDLK_F11) {
+        if (window_ && !e.key.repeat) {
+          fullScreen_ = !fullScreen_;
+          SDL_SetWindowFullscreen(window_.get(), fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+          dirty_ = true;
+        }
+        break;
+      }
+      if (sym == SDLK_F10) {
+        if (!e.key.repeat) {
+          tint_ = (tint_ + 1) % std::size(kTints);
+          dirty_ = true;
+        }
+        break;
+      }
+      if (const auto key = PcKeyForKeyDown(sym, e.key.keysym.mod)) {
+        pending_.push_back({Input::Press, 0, 0, 0, *key});
+        dropNextText_ = true;
+      }
+      break;
+    }
+    case SDL_TEXTINPUT:
+      if (dropText) break;
+      for (const Key& k : PcKeysForText(e.text.text))
+        pending_.push_back({Input::Press, 0, 0, 0, k});
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowFrontend::Pump(Machine& m) {
+  lastPumpUs_ = NowUs();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Take(m, e);
+}
+
+// Hands queued input to the machine in order; a button change holds back what follows it.
+bool WindowFrontend::Deliver(Machine& m) {
+  bool any = false;
+  const uint64_t now = NowUs();
+  while (!pending_.empty()) {
+    const Input& in = pending_.front();
+    switch (in.kind) {
+      case Input::Move:
+        m.mouse.MoveTo(in.x, in.y);
+        break;
+      case Input::Press:
+        m.keyboard.Push(in.key);
+        break;  // a full buffer drops the key
+      case Input::Buttons:
+        if (in.buttons != m.mouse.buttons()) {
+          if (now < holdUntilUs_) return any;
+          m.mouse.SetButtons(in.buttons);
+          holdUntilUs_ = now + kButtonHoldUs;
+        }
+        break;
+    }
+    pending_.pop_front();
+    any = true;
+  }
+  return any;
+}
+
+bool WindowFrontend::PictureChanged(const Machine& m) {
+  if (m.gfx->shownVersion() != seenVersion_) {
+    seenVersion_ = m.gfx->shownVersion();
+    if (m.gfx->ShownPixels() != shownPixels_) dirty_ = true;
+  }
+  const bool pointer = m.mouse.PointerVisible();
+  if (pointer != shownPointer_ ||
+      (pointer && (m.mouse.x() != shownPointerX_ || m.mouse.y() != shownPointerY_))) {
+    dirty_ = true;
+  }
+  return dirty_;
+}
+
+// At most one picture per display refresh: a program that draws faster waits here for its turn,
+// so that every frame it draws before it looks for input is seen.
+void WindowFrontend::Present(Machine& m) {
+  if (NowUs() < nextPresentUs_) WaitUntil(m, nextPresentUs_);
+  Render(m);
+  const uint64_t now = NowUs();
+  nextPresentUs_ = std::max(nextPresentUs_ + refreshUs_, now + refreshUs_ * 3 / 4);
+}
+
+void WindowFrontend::Render(const Machine& m) {
+  const gfx::DisplayInfo& d = m.gfx->display();
+  const std::vector<uint8_t>& pixels = m.gfx->ShownPixels();
+  std::array<uint32_t, 256> palette{};
+  for (int c = 0; c < d.colours; ++c) palette[std::size_t(c)] = gfx::PaletteRgb(d, uint8_t(c));
+  if (d.colours == 2) palette[1] = kTints[tint_];
+
+  void* texels = nullptr;
+  int pitch = 0;
+  if (SDL_LockTexture(picture_.get(), nullptr, &texels, &pitch) == 0) {
+    for (int y = 0; y < d.height; ++y) {
+      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+      const uint8_t* src = pixels.data() + std::size_t(y) * d.width;
+      for (int x = 0; x < d.width; ++x) row[x] = palette[src[x]];
+    }
+    SDL_UnlockTexture(picture_.get());
+  }
+
+  int ow = 1, oh = 1;
+  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
+  const Rect r = PictureRect({ow, oh});
+  const SDL_Rect dst{r.x, r.y, r.w, r.h};
+  SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
+  SDL_RenderClear(renderer_.get());
+  SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, &dst);
+  const bool pointer = m.mouse.PointerVisible();
+  if (pointer) {
+    const Rect a = OutputArea(r, d, m.mouse.x(), m.mouse.y(), kPointerW, kPointerH);
+    const SDL_Rect arrow{a.x, a.y, a.w, a.h};
+    SDL_RenderSetClipRect(renderer_.get(), &dst);
+    SDL_RenderCopy(renderer_.get(), pointer_.get(), nullptr, &arrow);
+    SDL_RenderSetClipRect(renderer_.get(), nullptr);
+  }
+  SDL_RenderPresent(renderer_.get());
+  ++stats_.presents;
+
+  dirty_ = false;
+  seenVersion_ = m.gfx->shownVersion();
+  shownPixels_ = pixels;
+  shownPointer_ = pointer;
+  shownPointerX_ = m.mouse.x();
+  shownPointerY_ = m.mouse.y();
+}
+
+// Sleeps until `deadlineUs`, taking the events that come meanwhile.
+void WindowFrontend::WaitUntil(Machine& m, uint64_t deadlineUs) {
+  for (uint64_t now = NowUs(); now < deadlineUs; now = NowUs()) {
+    const uint64_t left = deadlineUs - now;
+    if (left >= 1500) {
+      if (SDL_WaitEventTimeout(nullptr, int((left - 500) / 1000)) == 1) Pump(m);
+    } else {
+      std::this_thread::sleep_for(std::chrono::microseconds(left));
+    }
+  }
+}
+
+// Machine time is real time since the front end started.
+void WindowFrontend::SyncClock(Machine& m) {
+  lastClockUs_ = std::max(lastClockUs_, originClockUs_ + (NowUs() - originUs_));
+  m.clockUs = lastClockUs_;
+}
+
+void WindowFrontend::IdleAudio() {
+  if (audioRunning_ && NowUs() - lastToneUs_ > kAudioIdleUs && tone_->Silent()) {
+    SDL_PauseAudioDevice(audio_, 1);
+    audioRunning_ = false;
+  }
+}
+
+void WindowFrontend::Look(Machine& m) {
+  const uint64_t start = NowUs();
+  const bool working = start - lastLookEndUs_ > kBusyGapUs;
+  if (start - lastPumpUs_ >= kPumpIntervalUs) Pump(m);
+  bool active = Deliver(m);
+  SyncClock(m);
+  if (window_ && PictureChanged(m)) {
+    Present(m);
+    active = true;
+  }
+  if (active || working) {
+    idleLooks_ = 0;
+  } else if (++idleLooks_ >= kIdleLooks) {
+    ++stats_.idleWaits;
+    // The wait fetches events itself; they need taking only when one came.
+    const bool event = SDL_WaitEventTimeout(nullptr, kIdleWaitMs) == 1;
+    lastPumpUs_ = NowUs();
+    if (event) {
+      Pump(m);
+      if (Deliver(m)) idleLooks_ = 0;
+    }
+  }
+  IdleAudio();
+  SyncClock(m);
+  lastLookEndUs_ = NowUs();
+}
+
+void WindowFrontend::Delay(Machine& m, uint32_t ms) {
+  const uint64_t deadline = NowUs() + uint64_t(ms) * 1000;
+  Pump(m);
+  for (;;) {
+    if (window_ && PictureChanged(m) && nextPresentUs_ <= deadline) Present(m);
+    const uint64_t now = NowUs();
+    if (now >= deadline) break;
+    WaitUntil(m, std::min(deadline, now + kDelaySliceUs));
+  }
+  // Input that came during the delay reaches the program when it next looks, in order.
+  Deliver(m);
+  SyncClock(m);
+  idleLooks_ = 0;
+  lastLookEndUs_ = NowUs();
+}
+
+void WindowFrontend::Sound(Machine&, uint16_t hz) {
+  if (!tone_) return;
+  lastToneUs_ = NowUs();
+  tone_->Set(hz, lastToneUs_);
+  if (!audioRunning_) {
+    SDL_PauseAudioDevice(audio_, 0);
+    audioRunning_ = true;
+  }
+}
+
+void WindowFrontend::NoSound(Machine&) {
+  if (!tone_) return;
+  lastToneUs_ = NowUs();
+  tone_->Set(0, lastToneUs_);
+}
+
+}  // namespace
+
+std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error) {
+  constexpr const char* kHeadless = "; to run without one, set PC_SCRIPT=FILE (a script of input)";
+  if (!SdlSession::Set("DISPLAY") && !SdlSession::Set("WAYLAND_DISPLAY") &&
+      !SdlSession::Set("SDL_VIDEODRIVER")) {
+    error = std::string(
+                "there is no display for the window (neither DISPLAY nor WAYLAND_DISPLAY "
+                "is set)") +
+            kHeadless;
+    return nullptr;
+  }
+  auto front = std::make_unique<WindowFrontend>(m);
+  std::string why;
+  if (!front->Start(why)) {
+    error = "there is no display for the window (" + why + ")" + kHeadless;
+    return nullptr;
+  }
+  return front;
+}
+
+const WindowStats* WindowStatsOf(const Frontend& f) {
+  const auto* w = dynamic_cast<const WindowFrontend*>(&f);
+  return w != nullptr ? &w->stats() : nullptr;
 }
 
 }  // namespace pc

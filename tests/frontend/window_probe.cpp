@@ -1,0 +1,201 @@
+// A test program for the window front end. It draws a known picture straight into the shown page
+// (a test may reach into the machine; the real programs may not) and then waits for input,
+// echoing on standard output what it receives.
+//
+//   window_probe scene [pointer]  the picture; "key C S" per key (character and scan code as
+//                                 the keyboard buffer holds them), "mouse X Y B" whenever
+//                                 the pointer or the buttons change; 'c' answers "page intact"
+//                                 or "page changed"; 'q' ends the program
+//   window_probe idle SECONDS     the picture, then polls for SECONDS; prints the CPU time used
+//   window_probe redraw SECONDS   draws a new frame before every poll for SECONDS; prints the
+//                                 frames drawn and the pictures the window presented
+//   window_probe beep             an 800 Hz beep of 10 ms; prints how long the calls took
+#include <time.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "frontend/window.h"
+#include "machine/launch.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Microseconds(Clock::duration d) {
+  return std::chrono::duration<double, std::micro>(d).count();
+}
+
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+uint8_t PatternColour(int x, int y, const pc::gfx::DisplayInfo& d) {
+  if (x == 0 || y == 0 || x == d.width - 1 || y == d.height - 1) return uint8_t(d.colours - 1);
+  return uint8_t(((x / 5) ^ (y / 3) ^ ((x * 7 + y * 13) % 11)) % d.colours);
+}
+
+void DrawPattern(pc::Machine& m) {
+  const pc::gfx::DisplayInfo& d = m.gfx->display();
+  auto& page = m.gfx->state().pages[std::size_t(m.gfx->state().shownPage)];
+  for (int y = 0; y < d.height; ++y) {
+    for (int x = 0; x < d.width; ++x) page[std::size_t(y) * d.width + x] = PatternColour(x, y, d);
+  }
+}
+
+bool PatternIntact(pc::Machine& m) {
+  const pc::gfx::DisplayInfo& d = m.gfx->display();
+  const auto& page = m.gfx->ShownPixels();
+  for (int y = 0; y < d.height; ++y) {
+    for (int x = 0; x < d.width; ++x) {
+      if (page[std::size_t(y) * d.width + x] != PatternColour(x, y, d)) return false;
+    }
+  }
+  return true;
+}
+
+uint16_t Service(uint16_t function) {
+  dos::Registers r;
+  r.ax = function;
+  dos::Intr(0x66, r);
+  return r.ax;
+}
+
+// Shows page 0 and draws on it, as it already does: the service then counts a new frame.
+void NewFrame() {
+  dos::Registers r;
+  r.ax = 5;
+  dos::Intr(0x66, r);
+}
+
+dos::Registers Mouse(uint16_t function) {
+  dos::Registers r;
+  r.ax = function;
+  dos::Intr(0x33, r);
+  return r;
+}
+
+// Graphics on, the picture in the shown page, and a service call that tells the front end the
+// page has a new frame.
+void EnterWithPicture(pc::Machine& m) {
+  Service(0);
+  Mouse(0);
+  DrawPattern(m);
+  NewFrame();
+}
+
+void Scene(pc::Machine& m, bool pointer) {
+  EnterWithPicture(m);
+  if (pointer) Mouse(1);
+  const pc::gfx::DisplayInfo& d = m.gfx->display();
+  std::printf("ready %d %d\n", d.width, d.height);
+  std::fflush(stdout);
+  int x = -1, y = -1, buttons = -1;
+  for (;;) {
+    // The keys straight from the keyboard buffer, with the scan codes that ReadKey keeps back.
+    m.Look();
+    if (!m.keyboard.Empty()) {
+      const pc::Key k = m.keyboard.Pop();
+      std::printf("key %d %d\n", k.character, k.scan);
+      if (k.character == 'c') std::printf(PatternIntact(m) ? "page intact\n" : "page changed\n");
+      std::fflush(stdout);
+      if (k.character == 'q') dos::Halt(0);
+    }
+    const dos::Registers r = Mouse(3);
+    if (r.cx != x || r.dx != y || r.bx != buttons) {
+      x = r.cx;
+      y = r.dx;
+      buttons = r.bx;
+      std::printf("mouse %d %d %d\n", x, y, buttons);
+      std::fflush(stdout);
+    }
+  }
+}
+
+void Idle(pc::Machine& m, double seconds) {
+  EnterWithPicture(m);
+  dos::KeyPressed();  // the first picture goes out
+  const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
+  const double cpu0 = CpuMs();
+  const auto t0 = Clock::now();
+  uint64_t looks = 0;
+  while (m.clockUs < endUs) {
+    if (dos::KeyPressed()) dos::ReadKey();
+    Mouse(3);
+    ++looks;
+  }
+  const double cpu = CpuMs() - cpu0;
+  const double real = Microseconds(Clock::now() - t0) / 1e3;
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  std::printf("idle real_ms=%.0f cpu_ms=%.1f cpu_percent=%.2f looks=%llu idle_waits=%llu\n", real,
+              cpu, 100 * cpu / real, static_cast<unsigned long long>(looks),
+              static_cast<unsigned long long>(s ? s->idleWaits : 0));
+}
+
+void Redraw(pc::Machine& m, double seconds) {
+  EnterWithPicture(m);
+  const pc::gfx::DisplayInfo& d = m.gfx->display();
+  auto& page = m.gfx->state().pages[0];
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  const uint64_t presents0 = s ? s->presents : 0;
+  const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
+  const auto t0 = Clock::now();
+  uint64_t frames = 0;
+  while (m.clockUs < endUs) {
+    // A bar that moves one pixel per frame: every frame differs from the one before.
+    const int column = int(frames % uint64_t(d.width));
+    for (int y = 0; y < d.height; ++y) {
+      page[std::size_t(y) * d.width + column] ^= uint8_t(d.colours - 1);
+    }
+    NewFrame();
+    ++frames;
+    for (int poll = 0; poll < 3; ++poll) {
+      if (dos::KeyPressed()) dos::ReadKey();
+      Mouse(3);
+    }
+  }
+  const double real = Microseconds(Clock::now() - t0) / 1e6;
+  const uint64_t presents = (s ? s->presents : 0) - presents0;
+  std::printf("redraw seconds=%.2f frames=%llu presents=%llu fps=%.1f\n", real,
+              static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presents),
+              double(presents) / real);
+}
+
+void Beep(pc::Machine& m) {
+  const auto t0 = Clock::now();
+  dos::Sound(800);
+  const auto t1 = Clock::now();
+  dos::Delay(10);
+  const auto t2 = Clock::now();
+  dos::NoSound();
+  const auto t3 = Clock::now();
+  dos::Delay(100);  // the beep plays out before the device closes
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  std::printf("beep sound_us=%.0f delay_us=%.0f nosound_us=%.0f device=%d\n", Microseconds(t1 - t0),
+              Microseconds(t2 - t1), Microseconds(t3 - t2), s && s->sound ? 1 : 0);
+}
+
+void Body() {
+  pc::Machine& m = pc::Machine::Current();
+  const std::string mode = dos::ParamStr(1);
+  const double seconds = dos::ParamCount() >= 2 ? std::atof(dos::ParamStr(2).c_str()) : 5;
+  if (mode == "idle") {
+    Idle(m, seconds);
+  } else if (mode == "redraw") {
+    Redraw(m, seconds);
+  } else if (mode == "beep") {
+    Beep(m);
+  } else {
+    Scene(m, dos::ParamStr(2) == "pointer");
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return pc::RunProgram(argc, argv, {"window_probe", pc::gfx::Numbering::Main}, Body);
+}
