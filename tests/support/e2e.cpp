@@ -77,34 +77,41 @@ RunResult Run(const RunSpec& spec) {
   return result;
 }
 
-Picture ReadPicture(const std::string& path) {
-  Picture pic;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return pic;
+namespace {
+
+// Reads an 8-bit indexed PNG from an open file; false on any error.
+bool ReadIndexed(std::FILE* f, Picture& pic) {
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return Picture{};
+    return false;
   }
   png_init_io(png, f);
   png_read_info(png, info);
-  if (png_get_color_type(png, info) != PNG_COLOR_TYPE_PALETTE ||
-      png_get_bit_depth(png, info) != 8) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return pic;
-  }
-  pic.width = int(png_get_image_width(png, info));
-  pic.height = int(png_get_image_height(png, info));
-  pic.pixels.resize(std::size_t(pic.width) * pic.height);
-  for (int y = 0; y < pic.height; ++y) {
-    png_read_row(png, pic.pixels.data() + std::size_t(y) * pic.width, nullptr);
+  const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
+                       png_get_bit_depth(png, info) == 8;
+  if (indexed) {
+    pic.width = int(png_get_image_width(png, info));
+    pic.height = int(png_get_image_height(png, info));
+    pic.pixels.resize(std::size_t(pic.width) * pic.height);
+    for (int y = 0; y < pic.height; ++y) {
+      png_read_row(png, pic.pixels.data() + std::size_t(y) * pic.width, nullptr);
+    }
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  return indexed;
+}
+
+}  // namespace
+
+Picture ReadPicture(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return Picture{};
+  Picture pic;
+  const bool ok = ReadIndexed(f, pic);
   std::fclose(f);
-  return pic;
+  return ok ? pic : Picture{};
 }
 
 }  // namespace support
