@@ -15,8 +15,10 @@ namespace fs = std::filesystem;
 
 // A PNG of any colour type and depth; `rows` already packed as libpng expects them.
 bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
-              const std::vector<std::vector<uint8_t>>& rows,
-              const std::vector<png_color>& palette) {
+              std::vector<std::vector<uint8_t>> rows, const std::vector<png_color>& palette,
+              bool interlaced) {
+  std::vector<png_bytep> pointers;
+  for (auto& row : rows) pointers.push_back(row.data());
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) {
@@ -25,10 +27,11 @@ bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
   }
   png_init_io(png, f);
   png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), depth, colourType,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
   png_write_info(png, info);
-  for (const auto& row : rows) png_write_row(png, row.data());
+  png_write_image(png, pointers.data());
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return true;
@@ -36,10 +39,10 @@ bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
 
 bool WritePng(const std::string& path, int width, int height, int colourType, int depth,
               const std::vector<std::vector<uint8_t>>& rows,
-              const std::vector<png_color>& palette = {}) {
+              const std::vector<png_color>& palette = {}, bool interlaced = false) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const bool written = WritePng(f, width, height, colourType, depth, rows, palette);
+  const bool written = WritePng(f, width, height, colourType, depth, rows, palette, interlaced);
   return std::fclose(f) == 0 && written;
 }
 
@@ -114,6 +117,41 @@ TEST_F(Files, TrueColourPictureTakesTheNearestDisplayColours) {
   }
 }
 
+TEST_F(Files, EveryEncodingOfOnePictureGivesTheSameColours) {
+  // Black, white, light red and blue.
+  const std::vector<png_color> palette = {{0, 0, 0}, {255, 255, 255}, {255, 85, 85}, {0, 0, 170}};
+  using Rows = std::vector<std::vector<uint8_t>>;
+  const Rows rgb = {{0, 0, 0, 255, 255, 255, 255, 85, 85, 0, 0, 170}};
+  const struct {
+    const char* name;
+    int type, depth;
+    Rows rows;
+    bool withPalette = false, interlaced = false;
+  } encodings[] = {
+      {"rgb 8", PNG_COLOR_TYPE_RGB, 8, rgb},
+      {"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8,
+       Rows{{0, 0, 0, 255, 255, 255, 255, 255, 255, 85, 85, 255, 0, 0, 170, 255}}},
+      {"rgb 16", PNG_COLOR_TYPE_RGB, 16,
+       Rows{{0,   0,   0,  0,  0,  0,  255, 255, 255, 255, 255, 255,
+             255, 255, 85, 85, 85, 85, 0,   0,   0,   0,   170, 170}}},
+      {"palette 8", PNG_COLOR_TYPE_PALETTE, 8, Rows{{0, 1, 2, 3}}, true},
+      {"palette 4", PNG_COLOR_TYPE_PALETTE, 4, Rows{{0x01, 0x23}}, true},
+      {"palette 2", PNG_COLOR_TYPE_PALETTE, 2, Rows{{0x1B}}, true},
+      {"rgb 8 interlaced", PNG_COLOR_TYPE_RGB, 8, rgb, false, true},
+  };
+  for (const auto& e : encodings) {
+    const std::string path = dir + "/picture.png";
+    ASSERT_TRUE(WritePng(path, 4, 1, e.type, e.depth, e.rows,
+                         e.withPalette ? palette : std::vector<png_color>{}, e.interlaced))
+        << e.name;
+    Pc p(3, Numbering::Utility);
+    ASSERT_EQ(LoadScreen(p, path), 0) << e.name;
+    EXPECT_EQ(std::vector<uint8_t>(p.Drawn().begin(), p.Drawn().begin() + 5),
+              (std::vector<uint8_t>{0, 15, 12, 1, 0}))
+        << e.name;
+  }
+}
+
 TEST_F(Files, TwoColourDisplaysTakeBrightPixelsAsWhite) {
   const std::string path = dir + "/grey.png";
   ASSERT_TRUE(WritePng(path, 4, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 100, 160, 255}}));
@@ -167,7 +205,11 @@ TEST_F(Files, MissingAndDamagedFilesFailAndLeaveThePage) {
   for (std::size_t i = 40; i < damaged.size() - 20; i += 7) damaged[i] = char(damaged[i] ^ 0x5A);
   std::vector<char> huge = bytes;  // width 0x7FFFFFFF in the header
   huge[16] = 0x7F, huge[17] = huge[18] = huge[19] = char(0xFF);
-  const std::string paths[] = {dir + "/missing.png",
+  const std::string wide = dir + "/wide.png";  // a valid picture, but absurdly wide
+  ASSERT_TRUE(
+      WritePng(wide, 100000, 1, PNG_COLOR_TYPE_GRAY, 1, {std::vector<uint8_t>(100000 / 8, 0xFF)}));
+  const std::string paths[] = {wide,
+                               dir + "/missing.png",
                                variant("cut.png", cut),
                                variant("damaged.png", damaged),
                                variant("text.png", {'h', 'i'}),
