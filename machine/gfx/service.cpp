@@ -337,9 +337,11 @@ void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
   const int windowWidth = c.clip.right - c.clip.left + 1;
   const int x = c.clip.left + std::max(0, (windowWidth - TextWidth(face, *title)) / 2);
   // The band starts one row below the window's top edge (inside a single frame) and is one
-  // row taller than its height.
-  const int y =
-      c.clip.top + 1 + std::max(0, (TitleBandRows(state_.display) + 1 - face.TallestGlyph()) / 2);
+  // row taller than its height. The title's own glyphs decide its height: a captured font may
+  // hold taller blank glyphs that the title does not use.
+  int textHeight = 0;
+  for (const char ch : *title) textHeight = std::max(textHeight, face.Height(uint8_t(ch)));
+  const int y = c.clip.top + 1 + std::max(0, (TitleBandRows(state_.display) + 1 - textHeight) / 2);
   DrawText(c, face, x, y, *title, Solid(colour));
 }
 

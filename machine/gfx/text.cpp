@@ -12,6 +12,7 @@ constexpr std::size_t kOffsetTableBytes = 512;
 constexpr std::size_t kGlyphRecordBytes = 112;
 constexpr int kMaxGlyphWidth = 24;
 constexpr int kMaxGlyphRows = 36;
+constexpr uint8_t kBlankGlyph = 0x80;  // in the height byte: no bits follow
 
 uint16_t Word(const uint8_t* p) {
   return uint16_t(p[0] | p[1] << 8);
@@ -44,22 +45,23 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
       return FontError::kBadGlyph;
     }
     tallest = std::max(tallest, height);
-    const std::size_t at = loaded.size();
-    loaded.resize(at + 2 + GlyphBits(width, height), 0);
-    if (loaded.size() > kLoadedFontLimit) {
-      loaded.clear();
-      return FontError::kTooLarge;
-    }
-    loaded[at] = uint8_t(width);
-    loaded[at + 1] = uint8_t(height);
     const std::size_t rowBytes = std::size_t(width - 1) / 8 + 1;
-    uint8_t* bits = loaded.data() + at + 2;
+    std::vector<uint8_t> bits(GlyphBits(width, height), 0);
     std::size_t bit = 0;
     for (int y = 0; y < height; ++y) {
       const uint8_t* row = record + 4 + rowBytes * std::size_t(y);
       for (int x = 0; x < width; ++x, ++bit) {
         if (row[x / 8] & (0x80 >> (x % 8))) bits[bit / 8] |= uint8_t(0x80 >> (bit % 8));
       }
+    }
+    // A glyph without pixels (every glyph never captured) keeps only its size.
+    const bool blank = std::all_of(bits.begin(), bits.end(), [](uint8_t b) { return b == 0; });
+    loaded.push_back(uint8_t(width));
+    loaded.push_back(uint8_t(height | (blank ? kBlankGlyph : 0)));
+    if (!blank) loaded.insert(loaded.end(), bits.begin(), bits.end());
+    if (loaded.size() > kLoadedFontLimit) {
+      loaded.clear();
+      return FontError::kTooLarge;
     }
   }
   loaded[2] = uint8_t(tallest);
@@ -97,13 +99,13 @@ std::optional<Face> Face::FromMemory(Memory& memory, dos::FarPtr p) {
   for (int c = 0; c < 256; ++c) {
     if (at + 2 > size) return std::nullopt;
     const int width = data[at];
-    const int height = data[at + 1];
+    const int height = data[at + 1] & ~kBlankGlyph;
     if (width < 1 || width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphRows) {
       return std::nullopt;
     }
     face.offsets_[std::size_t(c)] = uint16_t(at);
     face.tallest_ = std::max(face.tallest_, height);
-    at += 2 + GlyphBits(width, height);
+    at += 2 + ((data[at + 1] & kBlankGlyph) ? 0 : GlyphBits(width, height));
   }
   if (at > size) return std::nullopt;
   return face;
@@ -114,7 +116,7 @@ int Face::Width(uint8_t c) const {
 }
 
 int Face::Height(uint8_t c) const {
-  return loaded_ != nullptr ? loaded_[offsets_[c] + 1] : builtin_.height;
+  return loaded_ != nullptr ? loaded_[offsets_[c] + 1] & ~kBlankGlyph : builtin_.height;
 }
 
 uint32_t Face::RowBits(uint8_t c, int y) const {
@@ -122,6 +124,7 @@ uint32_t Face::RowBits(uint8_t c, int y) const {
     return builtin_.rows == nullptr ? 0 : uint32_t(builtin_.rows[c * builtin_.height + y]) << 16;
   }
   const uint8_t* glyph = loaded_ + offsets_[c];
+  if (glyph[1] & kBlankGlyph) return 0;
   const int width = glyph[0];
   const uint8_t* bits = glyph + 2;
   uint32_t out = 0;

@@ -7,7 +7,9 @@
 //   3  byte           0
 //   4  word           bytes of the whole loaded form
 //   6  256 glyphs, each: byte width, byte height, then width x height bits, row after row,
-//      most significant bit first, padded to a whole byte.
+//      most significant bit first, padded to a whole byte. A glyph without set pixels has
+//      bit 7 of its height byte set and no bits, so the blank 24 x 36 glyphs of a partly
+//      captured font cost two bytes each.
 #pragma once
 
 #include <array>

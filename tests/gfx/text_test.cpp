@@ -10,11 +10,9 @@
 namespace gfx_test {
 namespace {
 
+// Every glyph an open corner: its left column and its top row.
 bool Box(int, int x, int y) {
   return x == 0 || y == 0;
-}  // an open corner in every glyph
-bool Nothing(int, int, int) {
-  return false;
 }
 
 struct TextTest : ::testing::Test {
@@ -81,8 +79,8 @@ TEST_F(TextTest, RefusesFontsOfTheWrongLayout) {
       {"glyph 200 of width 25", with(512 + 112 * 200, 24)},
       {"glyph 7 with 0 rows", with(512 + 112 * 7 + 2, 0)},
       {"glyph 7 with 37 rows", with(512 + 112 * 7 + 2, 37)},
-      {"blank 24 x 36 glyphs need far more than 5000 bytes", MakeFontFile(24, 36, Nothing)},
-      {"12 x 14 glyphs need more than 5000 bytes", MakeFontFile(12, 14, Nothing)},
+      {"24 x 36 glyphs need far more than 5000 bytes", MakeFontFile(24, 36, Box)},
+      {"12 x 14 glyphs need more than 5000 bytes", MakeFontFile(12, 14, Box)},
   };
   Pc p(3);
   const std::string okPath = Font("OK.FON", good);
@@ -99,6 +97,34 @@ TEST_F(TextTest, RefusesFontsOfTheWrongLayout) {
   EXPECT_NE(p.LoadFont(""), 0);
   // Small glyphs in every record fit easily.
   EXPECT_EQ(p.LoadFont(Font("TINY.FON", MakeFontFile(1, 1, Box))), 0);
+}
+
+bool FirstTenOnly(int c, int x, int y) {
+  return c < 10 && Box(c, x, y);
+}
+
+TEST_F(TextTest, APartlyCapturedFontLoads) {
+  // Glyphs never captured are blank 24 x 36 images; only the ten captured ones hold pixels.
+  std::vector<uint8_t> file = MakeFontFile(24, 36, FirstTenOnly);
+  for (int c = 0; c < 10; ++c) {
+    uint8_t* record = file.data() + 512 + 112 * c;
+    record[0] = 8, record[2] = 14;  // captured at 9 x 14
+    for (int y = 0; y < 14; ++y) record[4 + 2 * y] = 0x80, record[5 + 2 * y] = 0;
+    record[4] = 0xFF, record[5] = 0x80;
+  }
+  Pc p(1);
+  ASSERT_EQ(p.LoadFont(Font("PART.FON", file)), 0);
+  p.SelectFont();
+  EXPECT_EQ(p.Width(std::string(1, '\x01')), 9);
+  EXPECT_EQ(p.Width("A"), 24) << "a glyph never captured is as wide as its blank image";
+  p.Text(0, 0, 1,
+         "\x01"
+         "A"
+         "\x01");
+  EXPECT_EQ(p.At(0, 0), 1);
+  EXPECT_EQ(p.At(8, 0), 1);
+  EXPECT_EQ(p.At(9, 0), 0) << "the blank glyph draws nothing";
+  EXPECT_EQ(p.At(33, 0), 1) << "the next glyph follows the blank one's width";
 }
 
 TEST_F(TextTest, FindsFontsByDosNameWithoutRegardToCase) {
