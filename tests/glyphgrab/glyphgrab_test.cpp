@@ -318,6 +318,16 @@ TEST_F(GlyphgrabTest, AShortWriteKeepsTheEarlierFileAndEndsWithItsErrorCode) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/OUT.$$$"))) << "nothing left behind";
 }
 
+// The complete new file cannot take the target's place (a folder of that name is there): the
+// program ends with the DOS error code and leaves no trace.
+TEST_F(GlyphgrabTest, ATargetThatCannotBeReplacedKeepsItsPlace) {
+  fs::create_directory(fontFile);
+  EXPECT_EQ(Run("key Q\n"), 5);
+  EXPECT_EQ(pc->out, "");
+  EXPECT_TRUE(fs::is_directory(fontFile));
+  EXPECT_FALSE(fs::exists(dir + "/OUT.$$$"));
+}
+
 TEST_F(GlyphgrabTest, ASaveReplacesAnEarlierFileWhole) {
   { std::ofstream(fontFile) << std::string(40000, 'x'); }
   EXPECT_EQ(Run("key Q\n"), 0);
