@@ -1,5 +1,7 @@
 #include "toolkit/dialog_keyboard.h"
 
+#include <cassert>
+
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/dialog_chain.h"
@@ -240,6 +242,7 @@ DialogAction ListKeys(Dialog& dialog, DialogItem& list, DialogAction action, cha
 }
 
 void KeyboardLoop(Dialog& dialog) {
+  assert(dialog.items != nullptr && "the keyboard loop needs an item to focus");
   DialogItem* focused = dialog.items;
   DialogItem* previous = nullptr;
   bool done = false;

@@ -179,6 +179,48 @@ TEST(DrawDialog, DefaultButtonIsMeasuredInTheBoldFont) {
   });
 }
 
+TEST(DrawDialog, FrameStylesAndTheTitleBandInsideThem) {
+  const struct {
+    uint8_t frameStyle;
+    int inset;        // where the band starts inside the dialog
+    bool background;  // whether the dialog is filled at all
+  } rows[] = {{0, 0, true}, {1, 1, true}, {2, 4, true}, {3, 0, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE("frame style " + std::to_string(row.frameStyle));
+    auto pc = MakePc(3);
+    RunInGraphics(pc, false, [&] {
+      FillRect(0, 0, MaxX(), MaxY(), 5);
+      Dialog d;
+      d.left = 100;
+      d.top = 50;
+      d.right = 300;
+      d.bottom = 150;
+      d.frameStyle = row.frameStyle;
+      d.titleBand = true;
+      d.bandHeight = 10;
+      d.charWidth = CharWidth();
+      d.charHeight = CharHeight();
+      SetClip(d.left, d.top, d.right, d.bottom);
+      DrawDialog(d);
+      const uint8_t window = uint8_t(WindowColour), band = uint8_t(WindowColour ^ HighlightColour);
+      const int x = d.left + 6, bandEnd = d.top + d.bandHeight + row.inset;
+      if (!row.background) {
+        EXPECT_EQ(pc.Count(d.left, d.top, d.right, d.bottom, 5),
+                  (d.right - d.left + 1) * (d.bottom - d.top + 1));
+        return;
+      }
+      EXPECT_EQ(pc.Pixel(x, d.top + row.inset), band);
+      EXPECT_EQ(pc.Pixel(x, bandEnd), band);
+      EXPECT_EQ(pc.Pixel(x, bandEnd + 1), window);
+      EXPECT_EQ(pc.Pixel(d.left + row.inset, d.top + 8), band);
+      EXPECT_EQ(pc.Pixel(d.right - row.inset, d.top + 8), band);
+      EXPECT_EQ(pc.Pixel(d.left + 50, d.bottom - 10), window);
+      if (row.inset > 0) EXPECT_NE(pc.Pixel(d.left + row.inset - 1, d.top + 8), band);
+      EXPECT_EQ(pc.Pixel(d.left - 1, d.top + 8), 5) << "nothing outside the dialog";
+    });
+  }
+}
+
 TEST(DrawDialog, CheckBoxSquareLabelAndCross) {
   auto pc = MakePc(3);
   RunInGraphics(pc, false, [&] {
