@@ -311,10 +311,12 @@ TEST_F(WindowTest, ABeepNeverHoldsUpTheProgram) {
 
 TEST(WindowWithoutDisplay, EndsWith69AndSaysHowToRunHeadless) {
   for (const auto& display : {std::optional<std::string>(), std::optional<std::string>(":65000")}) {
-    Child probe = Child::Start({PC_WINDOW_PROBE, "scene"}, {{"DISPLAY", display},
-                                                            {"WAYLAND_DISPLAY", std::nullopt},
-                                                            {"SDL_VIDEODRIVER", std::nullopt},
-                                                            {"PC_SCRIPT", std::nullopt}});
+    EnvChanges env = test::WindowProgramEnv();
+    env.insert({{"DISPLAY", display},
+                {"WAYLAND_DISPLAY", std::nullopt},
+                {"SDL_VIDEODRIVER", std::nullopt},
+                {"PC_SCRIPT", std::nullopt}});
+    Child probe = Child::Start({PC_WINDOW_PROBE, "scene"}, env);
     EXPECT_EQ(probe.Wait(kStartMs), 69) << display.value_or("no DISPLAY");
     const std::string& err = probe.errors();
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;

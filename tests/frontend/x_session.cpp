@@ -113,6 +113,12 @@ std::string FindProgram(const std::string& name) {
   return {};
 }
 
+EnvChanges WindowProgramEnv() {
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  std::string options = asan != nullptr && *asan != '\0' ? std::string(asan) + ":" : "";
+  return {{"ASAN_OPTIONS", options + "detect_leaks=0"}};
+}
+
 // ---- Child ----------------------------------------------------------------------------------
 
 Child& Child::operator=(Child&& other) noexcept {
@@ -240,11 +246,12 @@ bool XSession::Start(std::string& why, bool& missing) {
     return false;
   }
   // The server picks the first free display number and writes it to the pipe once it listens.
+  // (It finds the numbers in use by their abstract sockets, so those stay on.)
   int ready[2];
   if (pipe(ready) != 0) return false;
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
   server_ = Launch({xvfb, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-auth",
-                    authFile_, "-screen", "0", "1280x1024x24", "-nolisten", "local"},
+                    authFile_, "-screen", "0", "1280x1024x24"},
                    ChildEnvironment({}), devNull, devNull, devNull, ready[1]);
   close(devNull);
   close(ready[1]);
@@ -272,11 +279,13 @@ bool XSession::Start(std::string& why, bool& missing) {
 }
 
 EnvChanges XSession::Env() const {
-  return {{"DISPLAY", display_},
-          {"XAUTHORITY", authFile_},
-          {"WAYLAND_DISPLAY", std::nullopt},
-          {"PC_SCRIPT", std::nullopt},
-          {"SDL_VIDEODRIVER", std::nullopt}};
+  EnvChanges env = WindowProgramEnv();
+  env.insert({{"DISPLAY", display_},
+              {"XAUTHORITY", authFile_},
+              {"WAYLAND_DISPLAY", std::nullopt},
+              {"PC_SCRIPT", std::nullopt},
+              {"SDL_VIDEODRIVER", std::nullopt}});
+  return env;
 }
 
 Window XSession::FindWindow(const std::string& title, int timeoutMs) {

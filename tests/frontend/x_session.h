@@ -86,6 +86,10 @@ class XSession {
   Display* x_ = nullptr;
 };
 
+// The environment changes every program with a window gets: leak checking off in sanitizer
+// builds, because the system's display, bus and graphics libraries keep memory until the end.
+EnvChanges WindowProgramEnv();
+
 // Where a program is installed on PATH; empty when it is not.
 std::string FindProgram(const std::string& name);
 
