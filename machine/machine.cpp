@@ -195,6 +195,8 @@ int Machine::Run(const std::function<void()>& body) {
   if (errorPending) {
     text.Write("Runtime error " + std::to_string(exitCode) + "\n");
   }
+  // The next program on this terminal starts with normal text again.
+  if (text.lowIntensity) text.SetLowIntensity(false);
   Log("exit " + std::to_string(exitCode));
   return exitCode;
 }
