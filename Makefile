@@ -4,8 +4,12 @@
 BUILD ?= build
 CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 30
+FUZZ_BUILD ?= $(BUILD)-fuzz-clang
+FUZZERS = font_file screen_file script psf_font size_argument layer_number
+PREFIX ?= /usr/local
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench fuzz install clean
 
 all: build
 
@@ -28,6 +32,26 @@ bench: setup
 	cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-release -j $(JOBS) --target pc_bench
 	$(BUILD)-release/bin/pc_bench
+
+# Each fuzz target runs FUZZ_SECONDS on its seeds (fuzz/corpus/NAME, read only) and what it
+# found before (FUZZ_BUILD/fuzz/corpus/NAME); a crash, leak, sanitizer report or hang stops it
+# with the input in FUZZ_BUILD/fuzz/artifacts/.
+fuzz: setup
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DPC_FUZZ=ON -DPC_SANITIZE=ON -DPC_BENCH=OFF \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target pc_fuzzers
+	@set -e; for t in $(FUZZERS); do \
+	  mkdir -p $(FUZZ_BUILD)/fuzz/corpus/$$t $(FUZZ_BUILD)/fuzz/artifacts; \
+	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
+	  $(FUZZ_BUILD)/fuzz/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
+	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/fuzz/artifacts/$$t- \
+	    $(FUZZ_BUILD)/fuzz/corpus/$$t fuzz/corpus/$$t 2>$(FUZZ_BUILD)/fuzz/$$t.log \
+	    || { tail -n 60 $(FUZZ_BUILD)/fuzz/$$t.log; echo "fuzz: $$t failed"; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units|^#[0-9]+ +DONE' $(FUZZ_BUILD)/fuzz/$$t.log || true; \
+	done
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-release
