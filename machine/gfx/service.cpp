@@ -44,7 +44,7 @@ GraphicsService::GraphicsService(Machine& machine, int displayType, Numbering nu
 }
 
 void GraphicsService::Handle(dos::Registers& r) {
-  calls.push_back({r.ax, r});
+  if (recordCalls) calls.push_back({r.ax, r});
   shownChanged_ = false;
   if (numbering_ == Numbering::Main) {
     HandleMain(r);

@@ -58,7 +58,10 @@ class GraphicsService {
   // Counts frames drawn onto the shown page, so a front end can present only what changed.
   uint64_t shownVersion() const { return shownVersion_; }
 
-  std::vector<Call> calls;  // every call, in order, for tests
+  // Every call, in order, for tests. The programs' own runs switch it off: a long session
+  // would otherwise keep every call in memory.
+  std::vector<Call> calls;
+  bool recordCalls = true;
 
  private:
   void HandleMain(dos::Registers& r);
