@@ -1,12 +1,5 @@
-// The commands that open a dialog or a picture, and the about box of the opening screen. The
-// command loop calls them; for now they do nothing and the main screen stays as it is.
+// The commands that open a dialog or a picture, and the about box of the opening screen, as the
+// command loop calls them; they live in app/view_commands.cpp.
 #pragma once
 
-// Goto: asks for a layer by number and shows it.
-void GotoCommand();
-// Display: shows the perspective view of every live cell.
-void DisplayCommand();
-// Print: prints the perspective view.
-void PrintCommand();
-// The about box over the opening screen; returns when the user continues.
-void ShowOpeningAbout();
+#include "app/view_commands.h"

@@ -36,10 +36,12 @@ std::string MoveToCell(int column, int row) {
   return "move " + std::to_string(CellX(column)) + " " + std::to_string(CellY(row)) + "\n";
 }
 
-// The whole program on a headless machine, driven by `script`.
+// The whole program on a headless machine, driven by `script` once Enter has closed the
+// opening about box.
 struct VoxoraRun {
   explicit VoxoraRun(const std::string& script, pc::Settings settings = {})
-      : pc(std::make_unique<support::TestPc>(3, script, pc::gfx::Numbering::Main, settings,
+      : pc(std::make_unique<support::TestPc>(3, "key Enter\n" + script, pc::gfx::Numbering::Main,
+                                             settings,
                                              std::vector<std::string>{"voxora", PC_FONT_DIR})) {
     status = pc->machine->Run(VoxoraMain);
   }
@@ -117,9 +119,10 @@ TEST(CommandLoop, LayerCommandsStopAtTheFirstAndLastLayer) {
 
 TEST(CommandLoop, AltPHighlightsPlusNotPrint) {
   VoxoraRun run("key Alt+P\nkey Enter\n" + ClickTitle(kQuit));
-  // The first area saved is the highlight of the title Alt+P opened.
+  // The first area saved on the bar (the about box saves its own below it) is the highlight
+  // of the title Alt+P opened.
   for (const auto& call : run.pc->machine->gfx->calls) {
-    if (call.function != 29) continue;
+    if (call.function != 29 || call.regs.cx != 0) continue;
     EXPECT_EQ(int16_t(call.regs.bx), kPlus * kW);
     break;
   }

@@ -62,7 +62,7 @@ support::RunResult RunVoxora(const Screen& s, const std::string& script,
   spec.program = "voxora";
   spec.args = std::move(args);
   spec.env = std::move(env);
-  spec.script = script;
+  spec.script = "key Enter\n" + script;  // Enter closes the opening about box
   return support::Run(spec);
 }
 
@@ -298,11 +298,11 @@ TEST(Voxora, APressOnTheBarOutsideEveryTitleDoesNothing) {
 }
 
 TEST(Voxora, GotoDisplayAndPrintLeaveTheMainScreenAsItWas) {
-  // Their dialogs and pictures are not there yet: choosing them changes nothing.
+  // Goto cancelled with Escape, Display continued with Enter, Print: the main screen comes back.
   const Screen& s = ScreenOf(3);
   const auto r = RunVoxora(s, s.ClickCell(6, 6) + "snapshot before.png\n" + s.ClickTitle(35) +
-                                  s.ClickTitle(41) + s.ClickTitle(50) + "snapshot after.png\n" +
-                                  s.ClickTitle(kQuit));
+                                  "key Esc\n" + s.ClickTitle(41) + "key Enter\n" +
+                                  s.ClickTitle(50) + "snapshot after.png\n" + s.ClickTitle(kQuit));
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(Shot(r, "before.png").pixels, Shot(r, "after.png").pixels);
 }
