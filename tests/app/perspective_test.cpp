@@ -31,8 +31,9 @@ struct PerspectivePc {
   explicit PerspectivePc(int displayType, pc::Settings settings = {})
       : pc(displayType, "", pc::gfx::Numbering::Main, settings, {"voxora", PC_FONT_DIR}) {}
 
-  int Run(const std::function<void()>& body) {
-    return pc.machine->Run([&] {
+  // The run must end as `status` says: 0 unless the test makes it fail.
+  int Run(const std::function<void()>& body, int status = 0) {
+    const int result = pc.machine->Run([&] {
       StartBinding();
       StartSaveStack();
       SetUpColours();
@@ -46,6 +47,8 @@ struct PerspectivePc {
       background = pc.machine->gfx->state().pages[0];
       body();
     });
+    EXPECT_EQ(result, status) << pc.out;
+    return result;
   }
 
   support::TestPc pc;
@@ -58,6 +61,7 @@ bool InArea(const CellRect& r, int x, int y) {
 
 // Pixels outside `area` that differ from the background.
 int DrawnOutside(const PerspectivePc& p, const CellRect& area) {
+  if (p.background.empty()) return -1;  // the run ended before drawing
   const auto& d = p.pc.machine->gfx->display();
   int n = 0;
   for (int y = 0; y < d.height; ++y)
@@ -386,11 +390,13 @@ TEST(Perspective, PrintingWithoutMemoryForThePictureEndsTheProgram) {
   settings.printDir = support::FreshDir("print");
   settings.heapKb = 4;
   PerspectivePc p(3, settings);
-  const int status = p.Run([] {
-    SetCell(8, 8, 8, 1);
-    DrawPerspective();
-    PrintPerspective();
-  });
+  const int status = p.Run(
+      [] {
+        SetCell(8, 8, 8, 1);
+        DrawPerspective();
+        PrintPerspective();
+      },
+      1);
   EXPECT_EQ(status, 1);
   EXPECT_NE(p.pc.out.find("Out of memory"), std::string::npos) << p.pc.out;
   EXPECT_TRUE(std::filesystem::is_empty(settings.printDir)) << "nothing printed";
