@@ -456,9 +456,9 @@ bool WindowFrontend::PictureChanged(const Machine& m) {
 // so that every frame it draws before it looks for input is seen.
 void WindowFrontend::Present(Machine& m) {
   if (NowUs() < nextPresentUs_) WaitUntil(m, nextPresentUs_);
+  const uint64_t start = NowUs();
   Render(m);
-  const uint64_t now = NowUs();
-  nextPresentUs_ = std::max(nextPresentUs_ + refreshUs_, now + refreshUs_ * 3 / 4);
+  nextPresentUs_ = std::max(nextPresentUs_ + refreshUs_, start + refreshUs_ * 3 / 4);
 }
 
 void WindowFrontend::Render(const Machine& m) {

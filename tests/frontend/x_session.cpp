@@ -250,8 +250,8 @@ bool XSession::Start(std::string& why, bool& missing) {
   int ready[2];
   if (pipe(ready) != 0) return false;
   const int devNull = open("/dev/null", O_RDWR | O_CLOEXEC);
-  server_ = Launch({xvfb, "-displayfd", std::to_string(ready[1]), "-nolisten", "tcp", "-auth",
-                    authFile_, "-screen", "0", "1280x1024x24"},
+  server_ = Launch({xvfb, "-displayfd", std::to_string(ready[1]), "-noreset", "-nolisten", "tcp",
+                    "-auth", authFile_, "-screen", "0", "1280x1024x24"},
                    ChildEnvironment({}), devNull, devNull, devNull, ready[1]);
   close(devNull);
   close(ready[1]);
