@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/cell_space.h"
@@ -59,5 +60,49 @@ BENCHMARK(DrawPerspectiveBench)
     ->Args({3, kSoup})
     ->Args({1, kFull})
     ->Unit(benchmark::kMillisecond);
+
+// The triangles of the full picture alone, corners computed beforehand: the share of the
+// picture's time that the service's triangle fill takes.
+void PerspectiveTrianglesBench(benchmark::State& state) {
+  pc::Settings settings;
+  settings.displayType = 3;
+  pc::HeadlessFrontend frontend({});
+  pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
+  machine.SetFrontend(&frontend);
+  machine.Run([&] {
+    StartBinding();
+    SetUpColours();
+    EnterGraphics();
+    ComputeCellSize();
+    const CellRect area = GridArea();
+    SetClip(area.left, area.top, area.right, area.bottom);
+    const PerspectiveScreen screen = CurrentPerspectiveScreen();
+    std::vector<std::array<ScreenPoint, 7>> cubes;
+    for (int16_t layer = kCells; layer >= 1; --layer)
+      for (int16_t row = 1; row <= kCells; ++row)
+        for (int16_t column = kCells; column >= 1; --column)
+          cubes.push_back(CubeCorners(kCellPitch * (column - 1) - kFirstCellOffset,
+                                      kCellPitch * (row - 1) - kFirstCellOffset,
+                                      kCellPitch * (layer - 1) - kFirstCellOffset, kCubeEdge,
+                                      kCubeEdge, kCubeEdge, screen));
+    const auto fill = [](ScreenPoint a, ScreenPoint b, ScreenPoint c, int16_t colour) {
+      FillTriangle(a.x, a.y, b.x, b.y, c.x, c.y, colour);
+    };
+    for (auto _ : state) {
+      for (const auto& [p0, p1, p2, p3, p4, p5, p6] : cubes) {
+        fill(p2, p3, p1, 15);
+        fill(p2, p0, p1, 15);
+        fill(p2, p3, p6, 5);
+        fill(p2, p5, p6, 5);
+        fill(p2, p5, p4, 0);
+        fill(p2, p0, p4, 0);
+      }
+      machine.gfx->calls.clear();
+      benchmark::ClobberMemory();
+    }
+    state.counters["triangles"] = double(6 * cubes.size());
+  });
+}
+BENCHMARK(PerspectiveTrianglesBench)->Unit(benchmark::kMillisecond);
 
 }  // namespace
