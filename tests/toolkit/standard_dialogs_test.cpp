@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -93,10 +92,11 @@ TEST(MessageBox, MarkAndBandFollowTheDisplayMode) {
     auto pc = MakePc(row.display, "snapshot " + shot + "\nkey Enter\n");
     Dialog d;
     DialogItem button;
-    RunInGraphics(pc, false, [&] {
+    const int status = RunInGraphics(pc, false, [&] {
       LayOutMessageBox("Input out of range", d, button);
       RunDialog(d);
     });
+    ASSERT_EQ(status, 0) << pc.out;
     EXPECT_TRUE(button.chosen);
     EXPECT_EQ(d.bandHeight, row.band);
     EXPECT_EQ(d.title, "Input out of range");
@@ -144,7 +144,7 @@ TEST(MessageBox, IsTheBoldMessagePlusTenCellsWidenedToWholeBytes) {
       Dialog d;
       DialogItem button;
       int16_t tw = 0, cw = 0, ch = 0, midX = 0, midY = 0;
-      RunInGraphics(pc, false, [&] {
+      const int status = RunInGraphics(pc, false, [&] {
         SelectFont(BoldFont);
         tw = TextWidth(2, m.shown);
         SelectFont(NormalFont);
@@ -155,6 +155,7 @@ TEST(MessageBox, IsTheBoldMessagePlusTenCellsWidenedToWholeBytes) {
         LayOutMessageBox(m.message, d, button);
         RunDialog(d);
       });
+      ASSERT_EQ(status, 0) << pc.out;
       EXPECT_EQ(d.title, m.shown);
       EXPECT_EQ(d.left % 8, 0);
       EXPECT_EQ((d.right + 1) % 8, 0);
@@ -208,7 +209,7 @@ TEST(MessageBox, OnlyContinueEndsIt) {
       RunDialog(d);
       after = ShownPage(pc);
     });
-    EXPECT_EQ(status, 0);
+    ASSERT_EQ(status, 0) << pc.out;
     EXPECT_TRUE(button.chosen);
     EXPECT_EQ(before, after) << "the screen under the box is put back";
     const support::Picture p = support::ReadPicture(shot);
@@ -226,7 +227,7 @@ TEST(WaitBox, IsABarAtTheBottomThatLeavesThePictureAboveAlone) {
     Dialog d;
     DialogItem button;
     int16_t cw = 0, maxX = 0, maxY = 0;
-    RunInGraphics(pc, false, [&] {
+    const int status = RunInGraphics(pc, false, [&] {
       cw = CharWidth();
       maxX = MaxX();
       maxY = MaxY();
@@ -236,6 +237,7 @@ TEST(WaitBox, IsABarAtTheBottomThatLeavesThePictureAboveAlone) {
       RunDialog(d);
       after = ShownPage(pc);
     });
+    ASSERT_EQ(status, 0) << pc.out;
     EXPECT_TRUE(button.chosen);
     EXPECT_EQ(before, after);
     EXPECT_EQ(d.right - d.left, 20 * cw);
@@ -266,10 +268,11 @@ TEST(InputBox, IsPlacedByCharacterCells) {
   auto pc = MakePc(1, "key Enter\n");
   Dialog d;
   DialogItem field, ok, cancel;
-  RunInGraphics(pc, false, [&] {
+  const int status = RunInGraphics(pc, false, [&] {
     LayOutInputBox("7", "Enter layer (1..15):", 3, d, field, ok, cancel);
     RunDialog(d);
   });
+  ASSERT_EQ(status, 0) << pc.out;
   // The 9 x 14 cell.
   EXPECT_EQ(d.left, 216);
   EXPECT_EQ(d.right, 487);
@@ -299,12 +302,13 @@ TEST(InputBox, EverythingFitsOnEveryDisplay) {
       Dialog d;
       DialogItem field, ok, cancel;
       int16_t maxX = 0, maxY = 0;
-      RunInGraphics(pc, false, [&] {
+      const int status = RunInGraphics(pc, false, [&] {
         maxX = MaxX();
         maxY = MaxY();
         LayOutInputBox("", "Enter layer (1..15):", greatest, d, field, ok, cancel);
         RunDialog(d);
       });
+      ASSERT_EQ(status, 0) << pc.out;
       EXPECT_EQ(field.shownWidth, std::min<int16_t>(greatest, 20));
       EXPECT_EQ(field.maxLength, greatest);
       EXPECT_TRUE(Inside(field, d));
@@ -362,7 +366,7 @@ TEST(InputBox, GivesTheTextOnOkAndNothingOtherwise) {
       clip[2] = GetClipRight();
       clip[3] = GetClipBottom();
     });
-    EXPECT_EQ(status, 0);
+    ASSERT_EQ(status, 0) << pc.out;
     EXPECT_EQ(answer, row.result);
     EXPECT_EQ(before, after);
     EXPECT_EQ(clip[0], 3);
@@ -401,7 +405,7 @@ TEST(AboutBox, ShowsTitleNoticeAndFreeMemoryThenPutsTheScreenBack) {
     Dialog buttonDialog;
     DialogItem button;
     bool emptyAfter = false;
-    RunInGraphics(pc, true, [&] {
+    const int status = RunInGraphics(pc, true, [&] {
       maxX = MaxX();
       maxY = MaxY();
       ch = CharHeight();
@@ -420,6 +424,7 @@ TEST(AboutBox, ShowsTitleNoticeAndFreeMemoryThenPutsTheScreenBack) {
       clip[3] = GetClipBottom();
       emptyAfter = SaveStack.empty;
     });
+    ASSERT_EQ(status, 0) << pc.out;
     EXPECT_EQ(before, after);
     EXPECT_TRUE(emptyAfter);
     // The about box leaves the whole screen as the clip window.
@@ -428,7 +433,11 @@ TEST(AboutBox, ShowsTitleNoticeAndFreeMemoryThenPutsTheScreenBack) {
     EXPECT_EQ(clip[2], maxX);
     EXPECT_EQ(clip[3], maxY);
 
-    EXPECT_TRUE(std::regex_match(memory, std::regex("[1-9][0-9]* bytes free")));
+    // Digits without leading blanks or zeros, then the one blank of " bytes free".
+    const std::size_t digits = memory.find_first_not_of("0123456789");
+    ASSERT_GT(digits, 0u);
+    EXPECT_NE(memory[0], '0');
+    EXPECT_EQ(memory.substr(digits), " bytes free");
     EXPECT_EQ(memory, std::to_string(freeBytes) + " bytes free");
 
     EXPECT_EQ(panel.left, 128);
