@@ -1,5 +1,6 @@
 // main() of every program: settings, the machine, the front end, the run.
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -23,6 +24,25 @@ bool ReadFile(const std::string& path, std::string& text) {
   return true;
 }
 
+// The folder and the log are used only later in a run (a printed page, the program end); a
+// wrong one found then would cost the page or the record, so it is refused at start.
+bool CheckFiles(const Settings& s, std::string& error) {
+  std::error_code ec;
+  if (!std::filesystem::is_directory(s.printDir, ec)) {
+    error = "PC_PRINT_DIR: " + s.printDir + " is not a folder";
+    return false;
+  }
+  if (!s.logFile.empty()) {
+    std::FILE* log = std::fopen(s.logFile.c_str(), "a");
+    if (log == nullptr) {
+      error = "PC_LOG: cannot write " + s.logFile;
+      return false;
+    }
+    std::fclose(log);
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
@@ -32,14 +52,17 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
     std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
     return kBadSetting;
   }
+  if (!CheckFiles(*settings, error)) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    return kBadSetting;
+  }
   std::vector<std::string> args(argv, argv + argc);
 
   std::vector<ScriptCommand> script;
   if (!settings->script.empty()) {
     std::string source;
     if (!ReadFile(settings->script, source)) {
-      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", info.name,
-                   settings->script.c_str());
+      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", info.name, settings->script.c_str());
       return kBadSetting;
     }
     auto parsed = ParseScript(source, error);
