@@ -16,8 +16,8 @@ FuzzPc::FuzzPc(int displayType, pc::gfx::Numbering numbering) {
   Call(0);  // graphics mode, in either numbering
 }
 
-uint16_t FuzzPc::Call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, uint16_t si,
-                      uint16_t di, uint16_t es, uint16_t ds) {
+uint16_t FuzzPc::Call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, uint16_t si, uint16_t di,
+                      uint16_t es, uint16_t ds) {
   dos::Registers r;
   r.ax = ax;
   r.bx = bx;
@@ -32,7 +32,8 @@ uint16_t FuzzPc::Call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, uint16
 }
 
 void FuzzPc::PokeString(uint32_t linear, const std::string& s) {
-  for (std::size_t i = 0; i < s.size(); ++i) machine->memory.SetByte(linear + uint32_t(i), uint8_t(s[i]));
+  for (std::size_t i = 0; i < s.size(); ++i)
+    machine->memory.SetByte(linear + uint32_t(i), uint8_t(s[i]));
   machine->memory.SetByte(linear + uint32_t(s.size()), 0);
 }
 
