@@ -196,7 +196,10 @@ int Machine::Run(const std::function<void()>& body) {
     text.Write("Runtime error " + std::to_string(exitCode) + "\n");
   }
   // The next program on this terminal starts with normal text again.
-  if (text.lowIntensity) text.SetLowIntensity(false);
+  if (text.lowIntensity && text.capture == nullptr && isatty(STDOUT_FILENO)) {
+    std::fputs("\x1b[0m", stdout);
+    std::fflush(stdout);
+  }
   Log("exit " + std::to_string(exitCode));
   return exitCode;
 }
