@@ -44,11 +44,26 @@ constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
 
 // The driver's pointer in screen pixels: '#' black, 'o' white, '.' the picture shows through.
 constexpr int kPointerW = 12, kPointerH = 16;
+// clang-format off
 constexpr const char* kPointer[kPointerH] = {
-    "#...........", "##..........", "#o#.........", "#oo#........", "#ooo#.......", "#oooo#......",
-    "#ooooo#.....", "#oooooo#....", "#ooooooo#...", "#oooooooo#..", "#ooooo#####.", "#oo#oo#.....",
-    "#o#.#oo#....", "##..#oo#....", ".....#oo#...", "......##....",
+    "#...........",
+    "##..........",
+    "#o#.........",
+    "#oo#........",
+    "#ooo#.......",
+    "#oooo#......",
+    "#ooooo#.....",
+    "#oooooo#....",
+    "#ooooooo#...",
+    "#oooooooo#..",
+    "#ooooo#####.",
+    "#oo#oo#.....",
+    "#o#.#oo#....",
+    "##..#oo#....",
+    ".....#oo#...",
+    "......##....",
 };
+// clang-format on
 
 uint64_t NowUs() {
   using namespace std::chrono;
