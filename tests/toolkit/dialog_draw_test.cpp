@@ -215,7 +215,9 @@ TEST(DrawDialog, FrameStylesAndTheTitleBandInsideThem) {
       EXPECT_EQ(pc.Pixel(d.left + row.inset, d.top + 8), band);
       EXPECT_EQ(pc.Pixel(d.right - row.inset, d.top + 8), band);
       EXPECT_EQ(pc.Pixel(d.left + 50, d.bottom - 10), window);
-      if (row.inset > 0) EXPECT_NE(pc.Pixel(d.left + row.inset - 1, d.top + 8), band);
+      if (row.inset > 0) {
+        EXPECT_NE(pc.Pixel(d.left + row.inset - 1, d.top + 8), band);
+      }
       EXPECT_EQ(pc.Pixel(d.left - 1, d.top + 8), 5) << "nothing outside the dialog";
     });
   }
