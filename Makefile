@@ -35,7 +35,8 @@ bench: setup
 
 # Each fuzz target runs FUZZ_SECONDS on its seeds (fuzz/corpus/NAME, read only) and what it
 # found before (FUZZ_BUILD/fuzz/corpus/NAME); a crash, leak, sanitizer report or hang stops it
-# with the input in FUZZ_BUILD/fuzz/artifacts/.
+# with the input in FUZZ_BUILD/fuzz/artifacts/. fuzz/NAME.dict, where there is one, lists tokens
+# of the input format for the mutations.
 fuzz: setup
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DPC_FUZZ=ON -DPC_SANITIZE=ON -DPC_BENCH=OFF \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
@@ -45,6 +46,7 @@ fuzz: setup
 	  echo "fuzz: $$t for $(FUZZ_SECONDS) s"; \
 	  $(FUZZ_BUILD)/fuzz/$${t}_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/fuzz/artifacts/$$t- \
+	    $$(test -f fuzz/$$t.dict && echo -dict=fuzz/$$t.dict) \
 	    $(FUZZ_BUILD)/fuzz/corpus/$$t fuzz/corpus/$$t 2>$(FUZZ_BUILD)/fuzz/$$t.log \
 	    || { tail -n 60 $(FUZZ_BUILD)/fuzz/$$t.log; echo "fuzz: $$t failed"; exit 1; }; \
 	  grep -E '^stat::number_of_executed_units|^#[0-9]+ +DONE' $(FUZZ_BUILD)/fuzz/$$t.log || true; \
