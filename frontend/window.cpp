@@ -37,6 +37,8 @@ constexpr uint64_t kPumpIntervalUs = 250;
 constexpr uint64_t kDelaySliceUs = 20'000;
 // The sound device is paused after this long without a tone.
 constexpr uint64_t kAudioIdleUs = 2'000'000;
+// At the end, a beep still under way may take this long to play out.
+constexpr uint64_t kAudioDrainUs = 250'000;
 constexpr uint64_t kDefaultRefreshUs = 1'000'000 / 60;
 
 // Phosphor colours of the two-colour displays; F10 steps through them.
@@ -254,7 +256,13 @@ void WindowFrontend::StartAudio() {
 }
 
 WindowFrontend::~WindowFrontend() {
-  if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+  if (audio_ != 0) {
+    // The speaker goes off with the machine, and what it has still to play is heard out.
+    tone_->Set(0, NowUs());
+    const uint64_t end = NowUs() + kAudioDrainUs;
+    while (audioRunning_ && !tone_->Silent() && NowUs() < end) SDL_Delay(5);
+    SDL_CloseAudioDevice(audio_);
+  }
   CloseWindow();
 }
 

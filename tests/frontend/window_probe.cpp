@@ -9,7 +9,8 @@
 //   window_probe idle SECONDS     the picture, then polls for SECONDS; prints the CPU time used
 //   window_probe redraw SECONDS   draws a new frame before every poll for SECONDS; prints the
 //                                 frames drawn and the pictures the window presented
-//   window_probe beep             an 800 Hz beep of 10 ms; prints how long the calls took
+//   window_probe beep             an 800 Hz beep of 10 ms; prints how long the calls took, and
+//                                 ends at once
 #include <time.h>
 
 #include <chrono>
@@ -173,7 +174,6 @@ void Beep(pc::Machine& m) {
   const auto t2 = Clock::now();
   dos::NoSound();
   const auto t3 = Clock::now();
-  dos::Delay(100);  // the beep plays out before the device closes
   const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
   std::printf("beep sound_us=%.0f delay_us=%.0f nosound_us=%.0f device=%d\n", Microseconds(t1 - t0),
               Microseconds(t2 - t1), Microseconds(t3 - t2), s && s->sound ? 1 : 0);

@@ -298,15 +298,43 @@ TEST_F(WindowTest, WaitingForInputSleepsAndRedrawingShowsEveryFrameOncePerRefres
   EXPECT_GE(Figure(*frames, "fps"), 30) << *frames;
 }
 
-TEST_F(WindowTest, ABeepNeverHoldsUpTheProgram) {
-  Child beep = Probe({"beep"}, 3, "1");
-  const auto line = beep.LineStarting("beep", kStartMs);
-  ASSERT_TRUE(line) << beep.errors();
-  EXPECT_EQ(beep.Wait(kStartMs), 0);
-  EXPECT_LT(Figure(*line, "sound_us"), 5000) << *line;
-  EXPECT_LT(Figure(*line, "nosound_us"), 5000) << *line;
-  EXPECT_GE(Figure(*line, "delay_us"), 10000) << *line;
-  EXPECT_EQ(beep.errors(), "") << "a missing sound device is no error";
+// The sound device here writes into a file (SDL's disk driver), so the test hears the beep.
+TEST_F(WindowTest, ABeepIsHeardWholeAndNeverHoldsUpTheProgram) {
+  const std::string sound = TempPath("beep.raw");
+  for (const bool device : {false, true}) {
+    SCOPED_TRACE(device ? "with a sound device" : "without one");
+    EnvChanges env = x_.Env();
+    // Without a device: a driver that cannot open.
+    env["SDL_AUDIODRIVER"] = device ? "disk" : "none";
+    env["SDL_DISKAUDIOFILE"] = sound;
+    Child beep = Child::Start({PC_WINDOW_PROBE, "beep"}, env);
+    const auto line = beep.LineStarting("beep", kStartMs);
+    ASSERT_TRUE(line) << beep.errors();
+    EXPECT_EQ(beep.Wait(kStartMs), 0);
+    EXPECT_EQ(beep.errors(), "") << "a missing sound device is no error";
+    EXPECT_EQ(Figure(*line, "device"), device ? 1 : 0) << *line;
+    EXPECT_LT(Figure(*line, "sound_us"), 5000) << *line;
+    EXPECT_LT(Figure(*line, "nosound_us"), 5000) << *line;
+    EXPECT_GE(Figure(*line, "delay_us"), 10000) << *line;
+    if (!device) continue;
+
+    // 48 kHz mono, 16 bits: 10 ms of 800 Hz are 480 samples in 8 periods, although the
+    // program ended right after the beep.
+    std::ifstream in(sound, std::ios::binary);
+    std::vector<int16_t> samples;
+    for (int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
+    int sounding = 0, transitions = 0;
+    int16_t last = 0;
+    for (const int16_t s : samples) {
+      if (s == 0) continue;
+      ++sounding;
+      if (last != 0 && (s > 0) != (last > 0)) ++transitions;
+      last = s;
+    }
+    EXPECT_NEAR(sounding, 480 * Figure(*line, "delay_us") / 10000, 24);
+    EXPECT_NEAR(transitions, 15, 1);
+    std::remove(sound.c_str());
+  }
 }
 
 TEST(WindowWithoutDisplay, EndsWith69AndSaysHowToRunHeadless) {
