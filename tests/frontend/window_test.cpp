@@ -224,6 +224,20 @@ TEST_F(WindowTest, ClicksAndKeysArriveAsPcCodes) {
   for (const char* line : {"key 0 35", "key 104 35", "key 105 23"}) {
     EXPECT_EQ(probe.LineStarting("key", kStartMs), line);
   }
+
+  // Over the black bars beside the picture the pointer stays at the screen's edge.
+  x_.Resize(w, 1000, 500);
+  struct Bar {
+    int x, y;  // in the window, on a bar
+    const char* expected;
+  };
+  for (const Bar b : {Bar{50, 250, "mouse 0 175 0"}, Bar{980, 10, "mouse 639 7 0"}}) {
+    int wx = 0, wy = 0, ww = 0, wh = 0;
+    ASSERT_TRUE(x_.Geometry(w, wx, wy, ww, wh));
+    ASSERT_EQ(x_.Xdotool({"mousemove", std::to_string(wx + b.x), std::to_string(wy + b.y)}), 0);
+    EXPECT_EQ(probe.LineStarting("mouse", kStartMs), b.expected);
+  }
+
   ASSERT_EQ(x_.Xdotool({"key", "q"}), 0);
   EXPECT_EQ(probe.Wait(kStartMs), 0) << probe.errors();
 }
