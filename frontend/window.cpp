@@ -329,9 +329,17 @@ void WindowFrontend::CloseWindow() {
 void WindowFrontend::GraphicsMode(Machine& m, bool on) {
   if (on) {
     OpenWindow(m);
-  } else {
-    CloseWindow();
+    return;
   }
+  // Keys typed before the window went still reach the program; a button held then is let go,
+  // as its release will never come.
+  for (const Input& in : pending_) {
+    if (in.kind == Input::Press) m.keyboard.Push(in.key);
+  }
+  pending_.clear();
+  hostButtons_ = 0;
+  if (m.mouse.buttons() != 0) m.mouse.SetButtons(0);
+  CloseWindow();
 }
 
 // Window position to screen pixel; the host's cursor hides over the picture, where the driver's

@@ -235,7 +235,8 @@ TEST_F(WindowTest, ClicksAndKeysArriveAsPcCodes) {
     int wx = 0, wy = 0, ww = 0, wh = 0;
     ASSERT_TRUE(x_.Geometry(w, wx, wy, ww, wh));
     ASSERT_EQ(x_.Xdotool({"mousemove", std::to_string(wx + b.x), std::to_string(wy + b.y)}), 0);
-    EXPECT_EQ(probe.LineStarting("mouse", kStartMs), b.expected);
+    // (The window's move may have shown the program a position on the way.)
+    EXPECT_TRUE(probe.LineStarting(b.expected, kStartMs)) << b.expected;
   }
 
   ASSERT_EQ(x_.Xdotool({"key", "q"}), 0);
