@@ -11,6 +11,8 @@
 //   tilegrab_test.cpp   Arguments: "Tilegrab, wrong number of arguments", "Tilegrab, bad size";
 //                       AFailedPictureFileLeavesNoShortFileAndNoDefinition: "Tilegrab, save onto a
 //                       full disk"
+//   voxora_commands_test.cpp  VoxoraGoto.AnswersTable: "Voxora, Goto out of range", "Voxora, Goto
+//                       not a number"
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -125,6 +127,14 @@ std::string Fill(std::string text, const std::string& locked) {
 void Truncated(const std::string& dir) {
   ScreenFile(dir);
   fs::resize_file(dir + "/SCREEN.PNG", 100);
+}
+
+void ScreenOfSize(const std::string& dir, int width, int height) {
+  capture_test::ScreenPicture pic;
+  pic.width = width;
+  pic.height = height;
+  pic.pixels.assign(std::size_t(width) * height, 15);
+  ASSERT_TRUE(capture_test::WriteScreenFile(dir + "/SCREEN.PNG", pic));
 }
 
 const std::vector<std::string> kGlyphgrabArgs = {"SCREEN.PNG", "OUT.FON"};
@@ -305,6 +315,21 @@ const std::vector<Row>& Rows() {
        .out = "SCREEN.PNG not found\n",
        .err = kNotChecked,
        .status = 1},
+      {.name = "Glyphgrab, screen file too large",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .script = "key Q\n",
+       .prepare = [](const std::string& d) { ScreenOfSize(d, 5000, 1); },
+       .out = "SCREEN.PNG not found\n",
+       .err = kNotChecked,
+       .status = 1},
+      {.name = "Glyphgrab, screen file larger than the screen",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .script = "key Q\n",
+       .prepare = [](const std::string& d) { ScreenOfSize(d, 1000, 800); },
+       .status = 0,
+       .made = "OUT.FON"},
       {.name = "Tilegrab, screen file missing",
        .program = "tilegrab",
        .args = {"NONE.PNG", "TILES", "10", "10"},
