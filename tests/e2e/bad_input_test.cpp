@@ -55,6 +55,7 @@ void FontsWith(const std::string& dir, const std::string& name,
   for (const auto& e : fs::directory_iterator(support::FontDir()))
     fs::copy_file(e.path(), dir + "/fonts/" + e.path().filename().string());
   std::vector<uint8_t> font = Bytes(dir + "/fonts/" + name);
+  ASSERT_EQ(font.size(), kFontBytes) << "the built " << name;
   change(font);
   Put(dir + "/fonts/" + name, font);
 }
@@ -215,7 +216,6 @@ const std::vector<Row>& Rows() {
            [](const std::string& d) {
              // Every glyph 24 x 36 with all its pixels set: more than a loaded font may hold.
              FontsWith(d, "STD8X14.FON", [](auto& f) {
-               ASSERT_EQ(f.size(), kFontBytes);
                for (std::size_t c = 0; c < 256; ++c) {
                  uint8_t* r = f.data() + kRecordStart + kRecordBytes * c;
                  r[0] = 23, r[1] = 0, r[2] = 36, r[3] = 0;
