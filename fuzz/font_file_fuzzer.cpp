@@ -1,5 +1,7 @@
 // The font file reader behind LoadFont: the file is loaded into a font buffer, selected, and
-// every character drawn and measured with it, in and across the screen's edges.
+// every character drawn and measured with it, in and across the screen's edges. A font the
+// service accepts must draw each glyph exactly as the file holds it.
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -11,8 +13,45 @@ namespace {
 constexpr uint32_t kFontAt = 0x70000;
 constexpr uint32_t kTextAt = 0x72000;
 constexpr uint32_t kNameAt = 0x73000;
-constexpr uint16_t kSelectFont = 89, kDrawText = 90, kLoadFont = 91, kTextWidth = 92;
+constexpr uint16_t kFillRect = 22, kSelectFont = 89, kDrawText = 90, kLoadFont = 91,
+                   kTextWidth = 92;
 constexpr uint16_t kOk = 0;
+// The font file: 256 offsets, then 112-byte glyph records of width - 1, height and the rows.
+constexpr std::size_t kRecordsAt = 512, kRecordBytes = 112;
+constexpr int kMostColumns = 24, kMostRows = 36;
+
+int Word(const uint8_t* p) {
+  return p[0] | p[1] << 8;
+}
+
+// Character c drawn alone at (0, 0) on a cleared corner shows the record's pixels, no more.
+void CheckGlyph(fuzz::FuzzPc& pc, const uint8_t* file, int c, const dos::FarPtr text) {
+  const uint8_t* record = file + kRecordsAt + kRecordBytes * std::size_t(c);
+  const int width = Word(record) + 1, height = Word(record + 2);
+  const int rowBytes = (width - 1) / 8 + 1;
+  pc.Call(kFillRect, 0, 0, kMostColumns + 8, kMostRows + 8, 0, 0);
+  pc.PokeString(kTextAt, std::string(1, char(c)));
+  pc.Call(kDrawText, 0, 0, 2, 15, text.offset, text.segment);
+  const int measured = pc.Call(kTextWidth, 2, 0, 0, 0, text.offset, text.segment);
+  if (measured != width) {
+    std::fprintf(stderr, "glyph %d: width %d, measured %d\n", c, width, measured);
+    std::abort();
+  }
+  const pc::gfx::State& state = pc.machine->gfx->state();
+  const uint8_t* page = state.pages[std::size_t(state.drawnPage)].data();
+  const int screenWidth = state.display.width;
+  for (int y = 0; y <= kMostRows + 8; ++y) {
+    for (int x = 0; x <= kMostColumns + 8; ++x) {
+      const bool inGlyph = x < width && y < height;
+      const bool set = inGlyph && (record[4 + rowBytes * y + x / 8] & (0x80 >> (x % 8))) != 0;
+      if ((page[y * screenWidth + x] != 0) != set) {
+        std::fprintf(stderr, "glyph %d (%d x %d): pixel %d,%d is %d\n", c, width, height, x, y,
+                     page[y * screenWidth + x]);
+        std::abort();
+      }
+    }
+  }
+}
 
 }  // namespace
 
@@ -35,8 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   pc.PokeString(kTextAt, all);
   const int16_t places[][2] = {{0, 0}, {-7, -5}, {600, 340}, {-32768, 100}, {10, 32767}};
   for (const auto& at : places) {
-    pc.Call(kDrawText, uint16_t(at[0]), uint16_t(at[1]), 2, 15, 0, text.offset, text.segment);
+    pc.Call(kDrawText, uint16_t(at[0]), uint16_t(at[1]), 2, 15, text.offset, text.segment);
   }
   pc.Call(kTextWidth, 2, 0, 0, 0, text.offset, text.segment);
+
+  if (answer == kOk) {
+    for (int c = 1; c < 256; ++c) CheckGlyph(pc, data, c, text);
+  }
   return 0;
 }
