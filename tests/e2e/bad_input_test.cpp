@@ -238,6 +238,14 @@ const std::vector<Row>& Rows() {
        .out = kNotFound,
        .status = 1},
 
+      {.name = "Tilegrab, picture file with an extension",
+       .program = "tilegrab",
+       .args = {"SCREEN.PNG", "TILES.PIC", "10", "10"},
+       .script = ThirtyTwoClicks(),
+       .prepare = ScreenFile,
+       .status = 0,
+       .made = "TILES.PIC.DEF"},
+
       // The heap.
       {.name = "Voxora, heap too small",
        .program = "voxora",
