@@ -11,12 +11,17 @@ namespace pc::gfx {
 
 namespace {
 
+// A bad file is answered by LoadScreen's result; libpng's own messages would only clutter the
+// program's terminal.
+void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietWarning(png_structp, png_const_charp) {}
+
 // Decodes the whole picture into 8-bit RGBA before anything is drawn, so a file that breaks
 // off half way leaves the page as it was.
 bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& height,
                std::string& error) {
   std::vector<png_bytep> rows;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (png == nullptr) {
     error = "out of memory";
     return false;
