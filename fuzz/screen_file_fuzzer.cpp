@@ -1,8 +1,10 @@
 // The PNG screen file reader behind LoadScreen, on a two-colour and a sixteen-colour display.
+// A refused file must leave the page as it was, an accepted one change only its own rectangle.
 // Each input is loaded as it is, and once more with every chunk's checksum made right, so that
 // mutations of headers, palettes and sizes get past the checksums to the decoding.
 #include <zlib.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "fuzz/fuzz_pc.h"
@@ -11,6 +13,7 @@ namespace {
 
 constexpr uint32_t kNameAt = 0x73000;
 constexpr uint16_t kLoadScreen = 55;
+constexpr uint16_t kOk = 0;
 constexpr std::size_t kSignatureBytes = 8;
 
 uint32_t Big32(const uint8_t* p) {
@@ -35,15 +38,48 @@ std::vector<uint8_t> WithChecksumsMadeRight(const uint8_t* data, std::size_t siz
   return out;
 }
 
+// Loads the file onto a page filled with a known picture. A refused file leaves the page as it
+// was; an accepted one replaces only the picture's own rectangle, with colours of the display.
+void LoadOnto(fuzz::FuzzPc& pc, const std::string& path, const uint8_t* data, std::size_t size) {
+  pc::gfx::State& state = pc.machine->gfx->state();
+  std::vector<uint8_t>& page = state.pages[std::size_t(state.drawnPage)];
+  const std::size_t width = std::size_t(state.display.width);
+  const std::size_t height = std::size_t(state.display.height);
+  const int colours = state.display.colours;
+  static std::vector<uint8_t> pictures[2];  // by display: two colours, sixteen colours
+  std::vector<uint8_t>& before = pictures[colours == 2 ? 0 : 1];
+  if (before.empty()) {
+    before.resize(page.size());
+    for (std::size_t i = 0; i < before.size(); ++i) before[i] = uint8_t((i * 7 + i / 13) % colours);
+  }
+  page = before;
+
+  const dos::FarPtr name = pc::FarFromLinear(kNameAt);
+  pc.PokeString(kNameAt, path);
+  const uint16_t answer = pc.Call(kLoadScreen, 0, 0, 0, name.offset, 0, 0, name.segment);
+  if (answer != kOk) {
+    if (page != before) std::abort();
+    return;
+  }
+  // Accepted, so the header was read: its size is big-endian at bytes 16 and 20.
+  if (size < 24) std::abort();
+  const std::size_t drawnWidth = std::min<std::size_t>(Big32(data + 16), width);
+  const std::size_t drawnHeight = std::min<std::size_t>(Big32(data + 20), height);
+  for (std::size_t y = 0; y < height; ++y) {
+    const uint8_t* row = page.data() + y * width;
+    const uint8_t* was = before.data() + y * width;
+    const std::size_t from = y < drawnHeight ? drawnWidth : 0;
+    if (!std::equal(row + from, row + width, was + from)) std::abort();
+    if (!std::all_of(row, row + from, [&](uint8_t c) { return c < colours; })) std::abort();
+  }
+}
+
 void LoadBoth(const uint8_t* data, std::size_t size) {
   static fuzz::FuzzPc colour(3, pc::gfx::Numbering::Utility);
   static fuzz::FuzzPc mono(1, pc::gfx::Numbering::Utility);
   const std::string& path = fuzz::WriteScratchFile(data, size);
-  const dos::FarPtr name = pc::FarFromLinear(kNameAt);
-  for (fuzz::FuzzPc* pc : {&colour, &mono}) {
-    pc->PokeString(kNameAt, path);
-    pc->Call(kLoadScreen, 0, 0, 0, name.offset, 0, 0, name.segment);
-  }
+  LoadOnto(colour, path, data, size);
+  LoadOnto(mono, path, data, size);
 }
 
 }  // namespace
