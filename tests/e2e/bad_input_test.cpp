@@ -313,7 +313,6 @@ const std::vector<Row>& Rows() {
        .script = "key Q\n",
        .prepare = Truncated,
        .out = "SCREEN.PNG not found\n",
-       .err = kNotChecked,
        .status = 1},
       {.name = "Glyphgrab, screen file not a picture",
        .program = "glyphgrab",
@@ -321,7 +320,6 @@ const std::vector<Row>& Rows() {
        .script = "key Q\n",
        .prepare = [](const std::string& d) { std::ofstream(d + "/SCREEN.PNG") << "a picture\n"; },
        .out = "SCREEN.PNG not found\n",
-       .err = kNotChecked,
        .status = 1},
       {.name = "Glyphgrab, screen file too large",
        .program = "glyphgrab",
@@ -329,7 +327,6 @@ const std::vector<Row>& Rows() {
        .script = "key Q\n",
        .prepare = [](const std::string& d) { ScreenOfSize(d, 5000, 1); },
        .out = "SCREEN.PNG not found\n",
-       .err = kNotChecked,
        .status = 1},
       {.name = "Glyphgrab, screen file larger than the screen",
        .program = "glyphgrab",
@@ -350,7 +347,6 @@ const std::vector<Row>& Rows() {
        .script = ThirtyTwoClicks(),
        .prepare = Truncated,
        .out = "SCREEN.PNG not found\n",
-       .err = kNotChecked,
        .status = 1},
 
       // The utilities' saves.
