@@ -34,6 +34,9 @@ bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& hei
   }
   png_init_io(png, file);
   png_set_user_limits(png, kMaxScreenFileSide, kMaxScreenFileSide);
+  // Only the chunks of the picture itself are read; the others are skipped unread, so a damaged
+  // length in a text chunk cannot make libpng allocate (and the read fill) gigabytes.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, transparency to alpha
   png_set_strip_16(png);

@@ -1,6 +1,8 @@
 // Screen files and printed pages.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -222,6 +224,69 @@ TEST_F(Files, MissingAndDamagedFilesFailAndLeaveThePage) {
   for (const std::string& path : paths) {
     EXPECT_NE(LoadScreen(p, path), 0) << path;
     EXPECT_EQ(p.Drawn(), before) << path;
+  }
+}
+
+// A chunk as a PNG file holds it: length, type, data, checksum.
+std::vector<char> Chunk(const char* type, const std::string& data, uint32_t length) {
+  std::vector<char> out;
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char(length >> shift));
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+  crc = crc32(crc, reinterpret_cast<const Bytef*>(data.data()), uInt(data.size()));
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(char(crc >> shift));
+  return out;
+}
+
+long PeakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(Files, ChunksBesideThePictureAreSkippedUnread) {
+  const std::string plain = dir + "/plain.png";
+  std::vector<std::vector<uint8_t>> rows(20, std::vector<uint8_t>(30, 0));
+  for (int y = 0; y < 20; ++y) rows[std::size_t(y)][std::size_t(y)] = 255;
+  ASSERT_TRUE(WritePng(plain, 30, 20, PNG_COLOR_TYPE_GRAY, 8, rows));
+  std::vector<char> bytes;
+  {
+    std::ifstream in(plain, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  constexpr std::ptrdiff_t kAfterHeader = 8 + 25;  // signature, IHDR chunk
+  auto withChunk = [&](const std::string& name, const std::vector<char>& chunk, bool cutHere) {
+    std::vector<char> b(bytes.begin(), bytes.begin() + kAfterHeader);
+    b.insert(b.end(), chunk.begin(), chunk.end());
+    if (!cutHere) b.insert(b.end(), bytes.begin() + kAfterHeader, bytes.end());
+    std::ofstream(dir + "/" + name, std::ios::binary).write(b.data(), std::streamsize(b.size()));
+    return dir + "/" + name;
+  };
+
+  // A text chunk does not change the picture.
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  ASSERT_EQ(LoadScreen(p, plain), 0);
+  const std::vector<uint8_t> picture = p.Drawn();
+  const std::string comment = std::string("Comment") + '\0' + "drawn by hand";
+  p.Noise();
+  EXPECT_EQ(
+      LoadScreen(p, withChunk("text.png", Chunk("tEXt", comment, uint32_t(comment.size())), false)),
+      0);
+  EXPECT_EQ(p.Drawn(), picture);
+
+  // A 59-byte file whose compressed text claims 2 GB is refused without libpng allocating
+  // (and the system filling) that much.
+  for (const char* type : {"zTXt", "tEXt", "iTXt", "sPLT"}) {
+    p.Noise();
+    const std::vector<uint8_t> before = p.Drawn();
+    const long peakBefore = PeakKb();
+    EXPECT_NE(
+        LoadScreen(p, withChunk(std::string(type) + ".png", Chunk(type, "", 0x7E00D5C0u), true)), 0)
+        << type;
+    EXPECT_EQ(p.Drawn(), before) << type;
+    EXPECT_LT(PeakKb() - peakBefore, 64 * 1024) << type << ": peak memory grew";
   }
 }
 
