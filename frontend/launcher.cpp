@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "frontend/headless.h"
+#include "frontend/record.h"
 #include "frontend/window.h"
 #include "machine/launch.h"
 
@@ -74,13 +75,23 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
     script = std::move(*parsed);
   }
 
+  // The recording is the window's: a headless run has its script already.
+  std::unique_ptr<Recorder> record;
+  if (settings->script.empty() && !settings->recordFile.empty()) {
+    record = Recorder::Create(settings->recordFile, error);
+    if (!record) {
+      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+      return kBadSetting;
+    }
+  }
+
   Machine machine(*settings, info, std::move(args));
   if (machine.gfx) machine.gfx->recordCalls = false;
   std::unique_ptr<Frontend> frontend;
   if (!settings->script.empty()) {
     frontend = std::make_unique<HeadlessFrontend>(std::move(script));
   } else {
-    frontend = MakeWindowFrontend(machine, error);
+    frontend = MakeWindowFrontend(machine, error, std::move(record));
     if (!frontend) {
       std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
       return kNoDisplay;

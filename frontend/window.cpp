@@ -13,8 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "frontend/record.h"
 #include "frontend/window_geometry.h"
 #include "frontend/window_keys.h"
+#include "frontend/window_screenshot.h"
 #include "frontend/window_tone.h"
 #include "machine/machine.h"
 
@@ -124,7 +126,8 @@ class SdlSession {
 
 class WindowFrontend final : public Frontend {
  public:
-  explicit WindowFrontend(Machine& m) : originClockUs_(m.clockUs), lastClockUs_(m.clockUs) {}
+  WindowFrontend(Machine& m, std::unique_ptr<Recorder> record)
+      : record_(std::move(record)), originClockUs_(m.clockUs), lastClockUs_(m.clockUs) {}
   ~WindowFrontend() override;
 
   bool Start(std::string& error);
@@ -157,7 +160,9 @@ class WindowFrontend final : public Frontend {
   void Render(const Machine& m);
   void WaitUntil(Machine& m, uint64_t deadlineUs);
   void SyncClock(Machine& m);
+  uint64_t MachineUs() const;
   void IdleAudio();
+  void Screenshot(const Machine& m);
 
   SdlSession sdl_;
   SDL_AudioDeviceID audio_ = 0;
@@ -186,6 +191,7 @@ class WindowFrontend final : public Frontend {
   uint16_t hostButtons_ = 0;  // the buttons as the last queued event left them
   uint64_t holdUntilUs_ = 0;
   bool dropNextText_ = false;  // the text of a key already taken as Alt+letter or the like
+  std::unique_ptr<Recorder> record_;
 
   const uint64_t originUs_ = NowUs();
   const uint64_t originClockUs_;
@@ -256,6 +262,7 @@ void WindowFrontend::StartAudio() {
 }
 
 WindowFrontend::~WindowFrontend() {
+  if (record_) record_->Finish(MachineUs());
   if (audio_ != 0) {
     // The speaker goes off with the machine, and what it has still to play is heard out.
     tone_->Set(0, NowUs());
@@ -333,12 +340,17 @@ void WindowFrontend::GraphicsMode(Machine& m, bool on) {
   }
   // Keys typed before the window went still reach the program; a button held then is let go,
   // as its release will never come.
+  const uint64_t now = MachineUs();
   for (const Input& in : pending_) {
-    if (in.kind == Input::Press) m.keyboard.Push(in.key);
+    if (in.kind == Input::Press && m.keyboard.Push(in.key) && record_) record_->Typed(now, in.key);
   }
   pending_.clear();
   hostButtons_ = 0;
-  if (m.mouse.buttons() != 0) m.mouse.SetButtons(0);
+  if (m.mouse.buttons() != 0) {
+    if (record_) record_->Buttons(now, m.mouse.x(), m.mouse.y(), m.mouse.buttons(), 0);
+    m.mouse.SetButtons(0);
+  }
+  if (record_) record_->Flush(now);
   CloseWindow();
 }
 
@@ -414,6 +426,10 @@ void WindowFrontend::Take(Machine& m, const SDL_Event& e) {
         }
         break;
       }
+      if (sym == SDLK_F12) {
+        if (window_ && !e.key.repeat) Screenshot(m);
+        break;
+      }
       if (sym == SDLK_F10) {
         if (!e.key.repeat) {
           tint_ = (tint_ + 1) % std::size(kTints);
@@ -444,21 +460,35 @@ void WindowFrontend::Pump(Machine& m) {
 }
 
 // Hands queued input to the machine in order; a button change holds back what follows it.
+// What reaches the program is what the recording keeps.
 bool WindowFrontend::Deliver(Machine& m) {
   bool any = false;
   const uint64_t now = NowUs();
+  const uint64_t at = record_ ? MachineUs() : 0;
   while (!pending_.empty()) {
     const Input& in = pending_.front();
     switch (in.kind) {
-      case Input::Move:
+      case Input::Move: {
+        const int x = m.mouse.x(), y = m.mouse.y();
         m.mouse.MoveTo(in.x, in.y);
+        if (record_ && (m.mouse.x() != x || m.mouse.y() != y)) {
+          record_->Moved(m.mouse.x(), m.mouse.y());
+        }
         break;
+      }
       case Input::Press:
-        m.keyboard.Push(in.key);
-        break;  // a full buffer drops the key
+        // A full buffer drops the key.
+        if (m.keyboard.Push(in.key) && record_) record_->Typed(at, in.key);
+        break;
       case Input::Buttons:
         if (in.buttons != m.mouse.buttons()) {
-          if (now < holdUntilUs_) return any;
+          if (now < holdUntilUs_) {
+            if (record_) record_->Flush(at);
+            return any;
+          }
+          if (record_) {
+            record_->Buttons(at, m.mouse.x(), m.mouse.y(), m.mouse.buttons(), in.buttons);
+          }
           m.mouse.SetButtons(in.buttons);
           holdUntilUs_ = now + kButtonHoldUs;
         }
@@ -467,6 +497,7 @@ bool WindowFrontend::Deliver(Machine& m) {
     pending_.pop_front();
     any = true;
   }
+  if (record_) record_->Flush(at);
   return any;
 }
 
@@ -549,9 +580,25 @@ void WindowFrontend::WaitUntil(Machine& m, uint64_t deadlineUs) {
 }
 
 // Machine time is real time since the front end started.
+uint64_t WindowFrontend::MachineUs() const {
+  return std::max(lastClockUs_, originClockUs_ + (NowUs() - originUs_));
+}
+
 void WindowFrontend::SyncClock(Machine& m) {
-  lastClockUs_ = std::max(lastClockUs_, originClockUs_ + (NowUs() - originUs_));
+  lastClockUs_ = MachineUs();
   m.clockUs = lastClockUs_;
+}
+
+// F12: the shown page into the current folder, the name on standard error.
+void WindowFrontend::Screenshot(const Machine& m) {
+  std::string error;
+  const std::optional<std::string> path = WriteScreenshot(m, ".", error);
+  if (path) {
+    std::fprintf(stderr, "%s: screenshot written to %s\n", m.program.name, path->c_str());
+    if (record_) record_->Note("F12: screenshot " + *path);
+  } else {
+    std::fprintf(stderr, "%s: cannot write a screenshot: %s\n", m.program.name, error.c_str());
+  }
 }
 
 void WindowFrontend::IdleAudio() {
@@ -562,6 +609,7 @@ void WindowFrontend::IdleAudio() {
 }
 
 void WindowFrontend::Look(Machine& m) {
+  if (record_) record_->Start(MachineUs());
   const uint64_t start = NowUs();
   const bool working = start - lastLookEndUs_ > kBusyGapUs;
   if (start - lastPumpUs_ >= kPumpIntervalUs) Pump(m);
@@ -622,7 +670,8 @@ void WindowFrontend::NoSound(Machine&) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error) {
+std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error,
+                                             std::unique_ptr<Recorder> record) {
   constexpr const char* kHeadless = "; to run without one, set PC_SCRIPT=FILE (a script of input)";
   if (!SdlSession::Set("DISPLAY") && !SdlSession::Set("WAYLAND_DISPLAY") &&
       !SdlSession::Set("SDL_VIDEODRIVER")) {
@@ -632,7 +681,7 @@ std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error) {
             kHeadless;
     return nullptr;
   }
-  auto front = std::make_unique<WindowFrontend>(m);
+  auto front = std::make_unique<WindowFrontend>(m, std::move(record));
   std::string why;
   if (!front->Start(why)) {
     error = "there is no display for the window (" + why + ")" + kHeadless;

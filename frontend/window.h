@@ -9,8 +9,12 @@
 
 namespace pc {
 
+class Recorder;
+
 // The window front end, or nothing with `error` set when there is no display to open it on.
-std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error);
+// With `record`, what the user does is written as a headless script (PC_RECORD).
+std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error,
+                                             std::unique_ptr<Recorder> record = nullptr);
 
 // What the window has done so far, for tests and measurements.
 struct WindowStats {

@@ -1,0 +1,142 @@
+#include "frontend/record.h"
+
+#include <vector>
+
+#include "machine/pc_keys.h"
+
+namespace pc {
+
+namespace {
+
+// Every key name of the script that is not a printable character.
+const std::vector<std::string>& KeyNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> all = {"Enter", "Esc",  "Tab",   "BackTab", "Backspace", "Space", "Up",
+                                    "Down",  "Left", "Right", "PgUp",    "PgDn",      "Home"};
+    for (char c = 'A'; c <= 'Z'; ++c) {
+      all.push_back(std::string("Alt+") + c);
+      all.push_back(std::string("Ctrl+") + c);
+    }
+    return all;
+  }();
+  return names;
+}
+
+const char* ButtonName(uint16_t bit) {
+  return bit == 1 ? "left" : bit == 2 ? "right" : "middle";
+}
+
+}  // namespace
+
+std::optional<std::string> ScriptLineForKey(Key k) {
+  // A printable character comes as `type`, which gives it the scan code the window gives it.
+  if (k.character > ' ' && k.character < 0x7F && k.scan == LetterScan(char(k.character))) {
+    return "type " + std::string(1, char(k.character));
+  }
+  for (const std::string& name : KeyNames()) {
+    const std::optional<Key> named = KeyFromName(name);
+    if (named && named->character == k.character && named->scan == k.scan) return "key " + name;
+  }
+  return std::nullopt;
+}
+
+std::unique_ptr<Recorder> Recorder::Create(const std::string& path, std::string& error) {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
+    error = "PC_RECORD: cannot write " + path;
+    return nullptr;
+  }
+  auto recorder = std::unique_ptr<Recorder>(new Recorder(file, path));
+  recorder->Line("# input recorded in the window; replay with PC_SCRIPT=" + path);
+  return recorder;
+}
+
+Recorder::~Recorder() {
+  if (file_ != nullptr) std::fclose(file_);
+}
+
+void Recorder::Line(const std::string& line) {
+  if (file_ == nullptr) return;
+  const bool ok = std::fputs(line.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF &&
+                  std::fflush(file_) == 0;
+  if (!ok) {
+    // The program goes on; only the recording stops, and says so once.
+    std::fprintf(stderr, "PC_RECORD: cannot write %s; the recording stops here\n", path_.c_str());
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+}
+
+void Recorder::Command(uint64_t us, const std::string& line) {
+  if (!started_) Start(us);
+  uint64_t due = any_ ? replayUs_ + kGapUs : replayUs_;
+  if (us > due) {
+    const uint64_t ms = (us - due) / 1000;
+    if (ms > 0) Line("wait " + std::to_string(ms));
+    due += ms * 1000;
+  }
+  replayUs_ = due;
+  any_ = true;
+  Line(line);
+}
+
+void Recorder::Start(uint64_t us) {
+  if (started_) return;
+  started_ = true;
+  replayUs_ = us;
+}
+
+void Recorder::Moved(int x, int y) {
+  moved_ = {x, y};
+}
+
+void Recorder::Flush(uint64_t us) {
+  if (!moved_) return;
+  const auto [x, y] = *moved_;
+  moved_.reset();
+  Command(us, "move " + std::to_string(x) + " " + std::to_string(y));
+  pointer_ = {x, y};
+}
+
+void Recorder::Buttons(uint64_t us, int x, int y, uint16_t before, uint16_t after) {
+  Flush(us);
+  for (const uint16_t bit : {uint16_t(1), uint16_t(2), uint16_t(4)}) {
+    if ((before & bit) == (after & bit)) continue;
+    const bool press = (after & bit) != 0;
+    // A press comes where it happened, even where the pointer got there without a move the
+    // recording saw (the driver's reset centres it).
+    if (press && pointer_ != std::pair{x, y}) {
+      Command(us, "move " + std::to_string(x) + " " + std::to_string(y));
+      pointer_ = {x, y};
+    }
+    Command(us, std::string(press ? "press " : "release ") + ButtonName(bit));
+  }
+}
+
+void Recorder::Typed(uint64_t us, Key k) {
+  Flush(us);
+  if (const std::optional<std::string> line = ScriptLineForKey(k)) {
+    Command(us, *line);
+  } else {
+    // Not replayable, but not lost from sight either.
+    Line("# key " + std::to_string(k.character) + " " + std::to_string(k.scan) +
+         " (character, scan code) has no name in a script");
+  }
+}
+
+void Recorder::Note(const std::string& text) {
+  Line("# " + text);
+}
+
+void Recorder::Finish(uint64_t us) {
+  if (finished_) return;
+  finished_ = true;
+  Flush(us);
+  if (any_ && us > replayUs_ + kGapUs) {
+    const uint64_t ms = (us - replayUs_ - kGapUs) / 1000;
+    if (ms > 0) Line("wait " + std::to_string(ms));
+  }
+  Line("# the recording ends here");
+}
+
+}  // namespace pc

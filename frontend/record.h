@@ -1,0 +1,66 @@
+// Input recording: what the user does in the window, written as a headless script that
+// PC_SCRIPT replays to the same screens.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "machine/keyboard.h"
+
+namespace pc {
+
+// The script line that gives the program key `k`: "key Enter", "key Alt+G", "type a", ...;
+// nothing for a key the script has no name for (F1, End, a character above 127, ...).
+std::optional<std::string> ScriptLineForKey(Key k);
+
+// Writes the script line by line as the input reaches the program, each line flushed, so that a
+// window closed at any moment leaves everything up to then. Times are machine time in
+// microseconds. A replayed command takes effect 30 ms after the one before it (the first at the
+// first look) plus what a `wait` adds, so each `wait` is the time by which the user came later
+// than that: a burst of input quicker than 30 ms a command is stretched, and the pause after it
+// gives the time back.
+class Recorder {
+ public:
+  static constexpr uint64_t kGapUs = 30'000;
+
+  // Creates `path`, or empties it; nothing, with `error` set, when it cannot.
+  static std::unique_ptr<Recorder> Create(const std::string& path, std::string& error);
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+
+  // The program's first look: a replay's first command may take effect then.
+  void Start(uint64_t us);
+  // The pointer now stands at (x, y); written when the look ends (Flush) or before the next
+  // button or key, so at most one position a look.
+  void Moved(int x, int y);
+  // The buttons changed from `before` to `after` with the pointer at (x, y).
+  void Buttons(uint64_t us, int x, int y, uint16_t before, uint16_t after);
+  void Typed(uint64_t us, Key k);
+  // The end of a look: the pointer's new position, if it moved.
+  void Flush(uint64_t us);
+  // A comment line.
+  void Note(const std::string& text);
+  // The end of the run: a last `wait` up to `us`, so that a `snapshot` appended to the script
+  // shows the screen as it was when the recording ended.
+  void Finish(uint64_t us);
+
+ private:
+  Recorder(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  void Command(uint64_t us, const std::string& line);
+  void Line(const std::string& line);
+
+  std::FILE* file_;
+  std::string path_;
+  bool started_ = false;
+  bool any_ = false;  // a command has been written
+  bool finished_ = false;
+  uint64_t replayUs_ = 0;                     // when a replay carries out the last command written
+  std::optional<std::pair<int, int>> moved_;  // a position not yet written
+  std::optional<std::pair<int, int>> pointer_;  // where the written moves left the pointer
+};
+
+}  // namespace pc
