@@ -1,12 +1,38 @@
 // The headless script reader: any text is either refused with a line number or read into
-// commands whose values lie in their ranges.
+// commands whose values lie in their ranges. A key the recorder writes as a script line is read
+// back as the same key, for keys from the input's first two bytes and for every key command.
 #include <cstdlib>
 #include <string>
 
 #include "frontend/headless.h"
+#include "frontend/record.h"
+#include "machine/pc_keys.h"
+
+namespace {
+
+void CheckRecordedKey(pc::Key k) {
+  const std::optional<std::string> line = pc::ScriptLineForKey(k);
+  if (!line) return;
+  std::string error;
+  const auto replay = pc::ParseScript(*line + "\n", error);
+  if (!replay || replay->size() != 1) std::abort();
+  const pc::ScriptCommand& c = replay->front();
+  pc::Key got;
+  if (c.kind == pc::ScriptCommand::Key) {
+    got = c.key;
+  } else if (c.kind == pc::ScriptCommand::Type && c.text.size() == 1) {
+    got = {uint8_t(c.text[0]), pc::LetterScan(c.text[0])};  // as the replay pushes it
+  } else {
+    std::abort();
+  }
+  if (got.character != k.character || got.scan != k.scan) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string source(reinterpret_cast<const char*>(data), size);
+  if (size >= 2) CheckRecordedKey({data[0], data[1]});
   std::string error;
   const auto script = pc::ParseScript(source, error);
   if (!script) {
@@ -25,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         break;
       case pc::ScriptCommand::Snapshot:
         if (c.text.empty()) std::abort();
+        break;
+      case pc::ScriptCommand::Key:
+        CheckRecordedKey(c.key);
         break;
       case pc::ScriptCommand::Wait:
         if (c.ms > 86'400'000) std::abort();
