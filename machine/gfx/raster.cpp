@@ -1,6 +1,8 @@
 #include "machine/gfx/raster.h"
 
 #include <algorithm>
+#include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -13,12 +15,11 @@ namespace {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
-uint8_t ByteOf(uint64_t word, int k) {
-  return uint8_t(word >> (8 * k));
-}
-
-int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
-  return a >= 0 ? a / b : -((-a + b - 1) / b);
+// 0xFF in byte k where bit 7 - k of `bits` is set: the pattern's leftmost pixel is its most
+// significant bit. The multiplication puts copies of `bits` nine bits apart, so no two overlap
+// and bit 7 of byte k receives bit 7 - k.
+uint64_t LanesOf(uint8_t bits) {
+  return (((bits * 0x8040201008040201ull) & 0x8080808080808080ull) >> 7) * 0xFF;
 }
 
 }  // namespace
@@ -36,30 +37,50 @@ RowInk InkForRow(const Brush& brush, int y) {
   const uint64_t a = AndFor(brush.mode, brush.colour) * kEveryByte;
   const uint64_t x = brush.colour * kEveryByte;
   if (brush.pattern == nullptr) return {a, x};
-  const uint8_t bits = (*brush.pattern)[y & 7];
-  // Byte k of the masks serves pixels with x mod 8 == k; the pattern's leftmost pixel is its
-  // most significant bit.
-  uint64_t lanes = 0;
-  for (int k = 0; k < 8; ++k) {
-    if (bits & (0x80 >> k)) lanes |= uint64_t(0xFF) << (8 * k);
-  }
+  const uint64_t lanes = LanesOf((*brush.pattern)[y & 7]);
   return {(a & lanes) | ~lanes, x & lanes};
 }
 
-void ApplySpan(uint8_t* row, int x1, int x2, const RowInk& ink) {
-  int x = x1;
-  for (; x <= x2 && (x & 7) != 0; ++x) {
-    row[x] = uint8_t((row[x] & ByteOf(ink.andMask, x & 7)) ^ ByteOf(ink.xorMask, x & 7));
-  }
-  for (; x + 7 <= x2; x += 8) {
+namespace {
+
+// ApplySpan's loop, inlined where a shape paints many short spans. Pixels go eight at a time
+// through one word, the masks turned so that byte 0 of the word serves its first pixel; a
+// word's bytes outside the span are combined with and ~0, xor 0 and so stay as they are.
+inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink) {
+  const auto word = [&](int at, uint64_t keep) {
+    const int turn = 8 * (at & 7);
     uint64_t d;
-    std::memcpy(&d, row + x, 8);
-    d = (d & ink.andMask) ^ ink.xorMask;
-    std::memcpy(row + x, &d, 8);
+    std::memcpy(&d, row + at, 8);
+    d = (d & (std::rotr(ink.andMask, turn) | ~keep)) ^ (std::rotr(ink.xorMask, turn) & keep);
+    std::memcpy(row + at, &d, 8);
+  };
+  const uint64_t all = ~uint64_t(0);
+  if (x2 - x1 < 8) {
+    if (x1 > x2) return;
+    if (width < 8) {
+      for (int x = x1; x <= x2; ++x) {
+        const int shift = 8 * (x & 7);
+        row[x] = uint8_t((row[x] & uint8_t(ink.andMask >> shift)) ^ uint8_t(ink.xorMask >> shift));
+      }
+      return;
+    }
+    // One word, moved left if the row ends within it.
+    const int at = std::min(x1, width - 8);
+    return word(at, (all << (8 * (x1 - at))) & (all >> (8 * (7 - (x2 - at)))));
   }
-  for (; x <= x2; ++x) {
-    row[x] = uint8_t((row[x] & ByteOf(ink.andMask, x & 7)) ^ ByteOf(ink.xorMask, x & 7));
-  }
+  // Whole words, then the last pixels through the word that ends at x2.
+  int at = x1;
+  do {
+    word(at, all);
+    at += 8;
+  } while (x2 - at >= 8);
+  word(x2 - 7, all << (8 * (8 - (x2 - at + 1))));
+}
+
+}  // namespace
+
+void ApplySpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink) {
+  PaintSpan(row, width, x1, x2, ink);
 }
 
 void FillSpan(const Canvas& c, int x1, int x2, int y, const Brush& brush) {
@@ -68,12 +89,12 @@ void FillSpan(const Canvas& c, int x1, int x2, int y, const Brush& brush) {
   x1 = std::max(x1, c.clip.left);
   x2 = std::min(x2, c.clip.right);
   if (x1 > x2) return;
-  ApplySpan(c.Row(y), x1, x2, InkForRow(brush, y));
+  ApplySpan(c.Row(y), c.width, x1, x2, InkForRow(brush, y));
 }
 
 void PlotPixel(const Canvas& c, int x, int y, const Brush& brush) {
   if (x < c.clip.left || x > c.clip.right || y < c.clip.top || y > c.clip.bottom) return;
-  ApplySpan(c.Row(y), x, x, InkForRow(brush, y));
+  ApplySpan(c.Row(y), c.width, x, x, InkForRow(brush, y));
 }
 
 namespace {
@@ -122,7 +143,8 @@ void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brus
 void FillRect(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
   const Rect r = Intersect(Normalised(x1, y1, x2, y2), c.clip);
   if (r.empty()) return;
-  for (int y = r.top; y <= r.bottom; ++y) ApplySpan(c.Row(y), r.left, r.right, InkForRow(brush, y));
+  for (int y = r.top; y <= r.bottom; ++y)
+    ApplySpan(c.Row(y), c.width, r.left, r.right, InkForRow(brush, y));
 }
 
 void FrameRect(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
@@ -170,59 +192,229 @@ void FrameRoundRect(const Canvas& c, int x1, int y1, int x2, int y2, int corner,
   }
 }
 
+namespace {
+
+// floor(n / d) and what is left, for d > 0.
+struct Quotient {
+  int64_t value, rest;
+};
+Quotient FloorDivide(int64_t n, int64_t d) {
+  int64_t q = n / d, r = n % d;
+  if (r < 0) {
+    --q;
+    r += d;
+  }
+  return {q, r};
+}
+
+// A whole number of columns and rest / d of one, moved on by step + stepRest / d each row.
+struct Stepper {
+  int value = 0, rest = 0, step = 0, stepRest = 0, d = 1;
+  void Next() {
+    value += step;
+    rest += stepRest;
+    const bool carry = rest >= d;
+    value += carry;
+    rest -= carry ? d : 0;
+  }
+  // Moves on `rows` rows at once.
+  void Skip(int rows) {
+    const Quotient extra = FloorDivide(rest + int64_t(stepRest) * rows, d);
+    value += int(int64_t(step) * rows + extra.value);
+    rest = int(extra.rest);
+  }
+};
+
+// The pixels of an edge that is not horizontal, as WalkLine visits them, row by row from the
+// edge's top row down.
+//
+// Counted from the left end, with j the rows away from it and the right end at (dx, h), WalkLine
+// steps sideways from (i, j) when 2(j + 1)dx >= (2i + 1)h and to the next row when
+// (2j + 1)dx <= 2(i + 1)h. So a steep line (dx <= h) has one pixel per row, in column
+// floor((2j dx + h) / 2h); a shallow one has one per column, and row j holds the columns
+// E(j - 1) to E(j) - 1, cut to 0..dx, with E(j) = ceil((2j + 1)dx / 2h). From one row to the
+// next the numerators change by 2dx, or by -2dx when the edge rises to the right (its rows are
+// then met from the far end): kept with their remainders, the quotients move on without
+// dividing.
+struct Edge {
+  int x1, y1, x2, y2;  // the left end first; of two ends in one column the upper
+  int dx, h;
+  bool falling;  // y grows from the left end
+
+  Edge(int ax, int ay, int bx, int by) {
+    if (ax > bx || (ax == bx && ay > by)) {
+      std::swap(ax, bx);
+      std::swap(ay, by);
+    }
+    x1 = ax, y1 = ay, x2 = bx, y2 = by;
+    dx = x2 - x1;
+    h = std::abs(y2 - y1);
+    falling = y1 < y2;
+  }
+  bool Steep() const { return dx <= h; }
+};
+
+// One pixel per row: its column floor((2j dx + h) / 2h) is dx * 0 or dx * 1 with remainder h in
+// the top row.
+struct SteepRows {
+  Stepper column;
+  SteepRows(const Edge& e, int row) {
+    column.d = 2 * e.h;
+    column.value = e.falling ? e.x1 : e.x2;
+    column.rest = e.h;
+    column.step = e.falling ? int(e.dx == e.h) : -int(e.dx > 0);
+    column.stepRest = (e.falling ? 2 * e.dx : -2 * e.dx) - column.step * column.d;
+    if (row > std::min(e.y1, e.y2)) column.Skip(row - std::min(e.y1, e.y2));
+  }
+  int First() const { return column.value; }
+  int Last() const { return column.value; }
+  void Next() { column.Next(); }
+};
+
+// A run per row, between two successive values of E: E(k - 1) to E(k) - 1 in row k of a
+// falling edge, E(h - k - 1) to E(h - k) - 1 in row k of a rising one. With dx = q h + s and
+// half = floor(dx / 2h) = q / 2, the top row starts from E(-1) = -half or E(h) = dx + E(0),
+// E(0) being half or half + 1.
+struct ShallowRows {
+  Stepper end;      // E of the row below's start (falling) or of this row's start (rising)
+  int current = 0;  // E of this row's start (falling) or of the row above's start (rising)
+  int left = 0, right = 0;
+  ShallowRows(const Edge& e, int row) : left(e.x1), right(e.x2) {
+    const int q = e.dx / e.h, s = e.dx % e.h;
+    const int half = q / 2;
+    end.d = 2 * e.h;
+    const int e0 = half + int(e.dx != half * end.d);
+    if (e.falling) {
+      end.value = e.x1 - half;
+      end.rest = half * end.d - e.dx + end.d - 1;
+      end.step = q;
+      end.stepRest = 2 * s;
+    } else {
+      end.value = e.x2 + e0;
+      end.rest = e.dx + end.d - 1 - e0 * end.d;
+      end.step = -q - int(s > 0);
+      end.stepRest = s > 0 ? end.d - 2 * s : 0;
+    }
+    if (row > std::min(e.y1, e.y2)) end.Skip(row - std::min(e.y1, e.y2));
+    Next();
+  }
+  int First() const { return std::max(std::min(current, end.value), left); }
+  int Last() const { return std::min(std::max(current, end.value) - 1, right); }
+  void Next() {
+    current = end.value;
+    end.Next();
+  }
+};
+
+// Runs `body` with the rows of edge e from `row`, steep or shallow.
+template <typename Body>
+void WithRows(const Edge& e, int row, Body&& body) {
+  if (e.Steep()) {
+    SteepRows rows(e, row);
+    body(rows);
+  } else {
+    ShallowRows rows(e, row);
+    body(rows);
+  }
+}
+
+// What painting a triangle's rows needs, copied so that the loops below keep it in registers:
+// a write through the page could otherwise be taken to change it.
+struct RowPainter {
+  uint8_t* pixels;
+  int width, clipLeft, clipRight;
+  Brush brush;
+  RowInk solid;
+  void Paint(int y, int from, int to) const {
+    from = std::max(from, clipLeft);
+    to = std::min(to, clipRight);
+    if (from > to) return;
+    PaintSpan(pixels + std::size_t(y) * std::size_t(width), width, from, to,
+              brush.pattern == nullptr ? solid : InkForRow(brush, y));
+  }
+};
+
+// Rows y..last, each the span across the runs of edges a and b; answers the next row. The
+// edges move on to it.
+template <typename A, typename B>
+int PaintRows(A& a, B& b, int y, int last, const RowPainter& painter) {
+  A ra = a;
+  B rb = b;
+  const RowPainter p = painter;
+  for (; y <= last; ++y) {
+    p.Paint(y, std::min(ra.First(), rb.First()), std::max(ra.Last(), rb.Last()));
+    ra.Next();
+    rb.Next();
+  }
+  a = ra;
+  b = rb;
+  return y;
+}
+
+}  // namespace
+
 void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y3,
                   const Brush& brush) {
   // The triangle is every pixel whose centre lies inside it or on its boundary, together with
   // the pixels of its three edges as DrawLine draws them. So the edges belong to the triangle,
   // an outline drawn over it adds nothing, and two triangles sharing an edge leave no gap.
   // Each row is one span, painted once.
+  //
+  // The edges' pixels alone bound each row: where an edge crosses a row at x, it has a pixel in
+  // that row no further out than the nearest whole column to x (a steep edge's pixel in a row
+  // is the one nearest the line, a shallow edge has a pixel in every column it spans), so the
+  // centres inside lie between the outermost edge pixels.
   struct P {
-    int64_t x, y;
+    int x, y;
   };
-  const P v[3] = {{x1, y1}, {x2, y2}, {x3, y3}};
-  const int64_t top = std::min({v[0].y, v[1].y, v[2].y});
-  const int64_t bottom = std::max({v[0].y, v[1].y, v[2].y});
-  const int64_t firstRow = std::max<int64_t>(top, c.clip.top);
-  const int64_t lastRow = std::min<int64_t>(bottom, c.clip.bottom);
+  P t{x1, y1}, m{x2, y2}, b{x3, y3};  // sorted to top, middle, bottom
+  if (m.y < t.y) std::swap(m, t);
+  if (b.y < m.y) std::swap(b, m);
+  if (m.y < t.y) std::swap(m, t);
+  const int firstRow = std::max(t.y, c.clip.top);
+  const int lastRow = std::min(b.y, c.clip.bottom);
   if (firstRow > lastRow) return;
-  std::vector<int64_t> left(std::size_t(lastRow - firstRow + 1), INT64_MAX);
-  std::vector<int64_t> right(left.size(), INT64_MIN);
-  auto widen = [&](int64_t y, int64_t from, int64_t to) {
-    const std::size_t i = std::size_t(y - firstRow);
-    left[i] = std::min(left[i], from);
-    right[i] = std::max(right[i], to);
-  };
-  for (int i = 0; i < 3; ++i) {
-    const P a = v[i], b = v[(i + 1) % 3];
-    WalkLine(int(a.x), int(a.y), int(b.x), int(b.y), [&](int x, int y) {
-      if (y >= firstRow && y <= lastRow) widen(y, x, x);
-    });
+  const RowPainter painter{c.pixels,     c.width, c.clip.left,
+                           c.clip.right, brush,   InkForRow(brush, 0)};
+  if (t.y == b.y) {
+    return painter.Paint(t.y, std::min({t.x, m.x, b.x}), std::max({t.x, m.x, b.x}));
   }
-  for (int64_t y = firstRow; y <= lastRow; ++y) {
-    // Where the edges cross this row, as fractions n / d with d > 0; the centres between the
-    // outermost crossings lie inside.
-    int64_t inLeft = INT64_MAX, inRight = INT64_MIN;
-    for (int i = 0; i < 3; ++i) {
-      P a = v[i], b = v[(i + 1) % 3];
-      if (a.y > b.y) std::swap(a, b);
-      if (y < a.y || y > b.y) continue;
-      if (a.y == b.y) {
-        inLeft = std::min({inLeft, a.x, b.x});
-        inRight = std::max({inRight, a.x, b.x});
-        continue;
-      }
-      const int64_t d = b.y - a.y;
-      const int64_t n = a.x * d + (y - a.y) * (b.x - a.x);
-      inLeft = std::min(inLeft, -FloorDiv(-n, d));  // ceil(n / d)
-      inRight = std::max(inRight, FloorDiv(n, d));
+  // The edge from top to bottom crosses every row; above the middle corner the upper edge
+  // joins it, below it the lower edge, and in the middle corner's row both. An upper or lower
+  // edge that lies in that row is one run there.
+  const Edge outerEdge(t.x, t.y, b.x, b.y), upperEdge(t.x, t.y, m.x, m.y),
+      lowerEdge(m.x, m.y, b.x, b.y);
+  WithRows(outerEdge, firstRow, [&](auto& outer) {
+    int y = firstRow;
+    int upperFirst = std::min(t.x, m.x), upperLast = std::max(t.x, m.x);
+    if (t.y < m.y && y <= m.y) {
+      WithRows(upperEdge, y, [&](auto& upper) {
+        y = PaintRows(outer, upper, y, std::min(m.y - 1, lastRow), painter);
+        upperFirst = upper.First();
+        upperLast = upper.Last();
+      });
     }
-    if (inLeft <= inRight) widen(y, inLeft, inRight);
-    const std::size_t i = std::size_t(y - firstRow);
-    const int64_t from = std::max<int64_t>(left[i], c.clip.left);
-    const int64_t to = std::min<int64_t>(right[i], c.clip.right);
-    if (from > to) continue;
-    ApplySpan(c.Row(int(y)), int(from), int(to), InkForRow(brush, int(y)));
-  }
+    if (y > lastRow) return;
+    if (y == m.y) {
+      const int lowerFirst = m.y == b.y ? std::min(m.x, b.x) : INT_MAX;
+      const int lowerLast = m.y == b.y ? std::max(m.x, b.x) : INT_MIN;
+      if (m.y == b.y) {
+        painter.Paint(y, std::min({outer.First(), upperFirst, lowerFirst}),
+                      std::max({outer.Last(), upperLast, lowerLast}));
+        return;
+      }
+    }
+    WithRows(lowerEdge, y, [&](auto& lower) {
+      if (y == m.y) {
+        painter.Paint(y, std::min({outer.First(), upperFirst, lower.First()}),
+                      std::max({outer.Last(), upperLast, lower.Last()}));
+        outer.Next();
+        lower.Next();
+        ++y;
+      }
+      PaintRows(outer, lower, y, lastRow, painter);
+    });
+  });
 }
 
 void ScrollRect(const Canvas& c, int x1, int y1, int x2, int y2, int distance, const Brush& fill) {

@@ -59,8 +59,9 @@ struct RowInk {
 };
 RowInk InkForRow(const Brush& brush, int y);
 
-// The inner loop: pixels [x1, x2] of row y (already clipped) combined with the row's ink.
-void ApplySpan(uint8_t* row, int x1, int x2, const RowInk& ink);
+// The inner loop: pixels [x1, x2] of a row `width` pixels long (already clipped) combined with
+// the row's ink.
+void ApplySpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink);
 
 void FillSpan(const Canvas& c, int x1, int x2, int y, const Brush& brush);  // x1, x2 any order
 void PlotPixel(const Canvas& c, int x, int y, const Brush& brush);
