@@ -18,6 +18,7 @@
 #include "frontend/window_keys.h"
 #include "frontend/window_screenshot.h"
 #include "frontend/window_tone.h"
+#include "frontend/window_x11.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -92,6 +93,7 @@ class SdlSession {
     const bool chosen = Set("SDL_VIDEODRIVER");
     // Only X unless Wayland is there too: trying Wayland without it reports on standard error.
     if (!chosen && !Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    IgnoreErrorsAboutGoneWindows();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
       SDL_Quit();

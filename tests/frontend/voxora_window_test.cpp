@@ -192,9 +192,8 @@ TEST_F(VoxoraWindowTest, ShowsWhatTheSameScriptShowsAndClosingTheWindowEndsWith1
   DriveStages(w, screens, [](std::size_t) {});
 
   x_.RequestClose(w);
-  EXPECT_EQ(voxora.Wait(kStartMs), 130);
-  EXPECT_NE(voxora.errors().find("Voxora: the window was closed\n"), std::string::npos)
-      << voxora.errors();
+  EXPECT_EQ(voxora.Wait(kStartMs), 130) << voxora.errors();
+  EXPECT_EQ(voxora.errors(), "Voxora: the window was closed\n");
 }
 
 TEST_F(VoxoraWindowTest, ARecordedRunReplaysHeadlessToTheSameScreens) {
