@@ -12,7 +12,9 @@ void SetCell(int16_t column, int16_t row, int16_t layer, uint8_t value) {
   Cells[CellIndex(column, row, layer)] = value;
 }
 
-void ClearCells() { Cells.fill(0); }
+void ClearCells() {
+  Cells.fill(0);
+}
 
 void NextGeneration() {
   constexpr int kRow = kCells;

@@ -118,10 +118,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
 }
 
 bool WriteSnapshot(const Machine& m, const std::string& path) {
-  const gfx::DisplayInfo d =
-      m.gfx ? m.gfx->display() : gfx::DisplayFor(m.settings.displayType);
-  std::vector<uint8_t> pixels = m.gfx ? m.gfx->ShownPixels()
-                                      : std::vector<uint8_t>(std::size_t(d.width) * d.height, 0);
+  const gfx::DisplayInfo d = m.gfx ? m.gfx->display() : gfx::DisplayFor(m.settings.displayType);
+  std::vector<uint8_t> pixels =
+      m.gfx ? m.gfx->ShownPixels() : std::vector<uint8_t>(std::size_t(d.width) * d.height, 0);
   if (m.gfx && m.gfx->state().mode == 0) std::fill(pixels.begin(), pixels.end(), 0);
   std::vector<uint32_t> palette;
   for (int c = 0; c < d.colours; ++c) palette.push_back(gfx::PaletteRgb(d, uint8_t(c)));
@@ -150,20 +149,31 @@ void HeadlessFrontend::Look(Machine& m) {
   dueUs_ = m.clockUs + kGapUs;
 }
 
-void HeadlessFrontend::Delay(Machine& m, uint32_t ms) { m.clockUs += uint64_t(ms) * 1000; }
+void HeadlessFrontend::Delay(Machine& m, uint32_t ms) {
+  m.clockUs += uint64_t(ms) * 1000;
+}
 
 void HeadlessFrontend::Execute(Machine& m, const ScriptCommand& c) {
   switch (c.kind) {
-    case ScriptCommand::Move: m.mouse.MoveTo(c.x, c.y); break;
-    case ScriptCommand::Press: m.mouse.SetButtons(m.mouse.buttons() | c.button); break;
-    case ScriptCommand::Release: m.mouse.SetButtons(m.mouse.buttons() & ~c.button); break;
-    case ScriptCommand::Key: m.keyboard.Push(c.key); break;
+    case ScriptCommand::Move:
+      m.mouse.MoveTo(c.x, c.y);
+      break;
+    case ScriptCommand::Press:
+      m.mouse.SetButtons(m.mouse.buttons() | c.button);
+      break;
+    case ScriptCommand::Release:
+      m.mouse.SetButtons(m.mouse.buttons() & ~c.button);
+      break;
+    case ScriptCommand::Key:
+      m.keyboard.Push(c.key);
+      break;
     case ScriptCommand::Type:
       for (char ch : c.text) {
         m.keyboard.Push({static_cast<uint8_t>(ch), LetterScan(ch)});
       }
       break;
-    case ScriptCommand::Wait: break;
+    case ScriptCommand::Wait:
+      break;
     case ScriptCommand::Snapshot:
       if (!WriteSnapshot(m, c.text)) {
         throw MachineOff{74, "cannot write the snapshot " + c.text};

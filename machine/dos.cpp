@@ -11,7 +11,9 @@ namespace dos {
 
 namespace {
 
-pc::Machine& M() { return pc::Machine::Current(); }
+pc::Machine& M() {
+  return pc::Machine::Current();
+}
 
 }  // namespace
 
@@ -21,7 +23,9 @@ uint8_t* Mem(FarPtr p, std::size_t length) {
   return host;
 }
 
-FarPtr Advance(FarPtr p, uint32_t bytes) { return pc::FarFromLinear(Linear(p) + bytes); }
+FarPtr Advance(FarPtr p, uint32_t bytes) {
+  return pc::FarFromLinear(Linear(p) + bytes);
+}
 
 FarPtr StaticAlloc(std::size_t bytes) {
   pc::Machine& m = M();
@@ -39,9 +43,15 @@ FarPtr GetMem(uint32_t bytes) {
   return pc::FarFromLinear(*at);
 }
 
-void FreeMem(FarPtr p, uint32_t bytes) { M().heap.Free(Linear(p), bytes); }
-uint32_t MaxAvail() { return M().heap.LargestFree(); }
-uint32_t MemAvail() { return M().heap.FreeTotal(); }
+void FreeMem(FarPtr p, uint32_t bytes) {
+  M().heap.Free(Linear(p), bytes);
+}
+uint32_t MaxAvail() {
+  return M().heap.LargestFree();
+}
+uint32_t MemAvail() {
+  return M().heap.FreeTotal();
+}
 
 bool KeyPressed() {
   pc::Machine& m = M();
@@ -62,7 +72,9 @@ char ReadKey() {
   return char(k.character);
 }
 
-void Delay(uint16_t ms) { M().Delay(ms); }
+void Delay(uint16_t ms) {
+  M().Delay(ms);
+}
 
 void Sound(uint16_t hz) {
   pc::Machine& m = M();
@@ -81,14 +93,18 @@ void NoSound() {
   if (m.frontend() != nullptr) m.frontend()->NoSound(m);
 }
 
-int ParamCount() { return int(M().args.size()) - 1; }
+int ParamCount() {
+  return int(M().args.size()) - 1;
+}
 
 std::string ParamStr(int index) {
   const auto& a = M().args;
   return index >= 0 && index < int(a.size()) ? a[index] : std::string();
 }
 
-TextRec& Output() { return M().output; }
+TextRec& Output() {
+  return M().output;
+}
 
 void Write(std::string_view text) {
   TextRec& f = Output();
@@ -106,9 +122,15 @@ void WriteLn(std::string_view text) {
   Write(line);
 }
 
-void GotoXY(uint8_t column, uint8_t row) { M().text.GotoXY(column, row); }
-void LowVideo() { M().text.SetLowIntensity(true); }
-void NormVideo() { M().text.SetLowIntensity(false); }
+void GotoXY(uint8_t column, uint8_t row) {
+  M().text.GotoXY(column, row);
+}
+void LowVideo() {
+  M().text.SetLowIntensity(true);
+}
+void NormVideo() {
+  M().text.SetLowIntensity(false);
+}
 
 void Assign(File& f, std::string_view dosName) {
   f.name = std::string(dosName);
@@ -119,13 +141,17 @@ namespace {
 
 int ErrnoToDos(int e) {
   switch (e) {
-    case ENOENT: return kPathNotFound;
+    case ENOENT:
+      return kPathNotFound;
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR: return kAccessDenied;
-    case ENOSPC: return kDiskWriteError;
-    default: return kAccessDenied;
+    case EISDIR:
+      return kAccessDenied;
+    case ENOSPC:
+      return kDiskWriteError;
+    default:
+      return kAccessDenied;
   }
 }
 
@@ -162,17 +188,28 @@ int Erase(std::string_view dosName) {
 }
 
 int Rename(std::string_view from, std::string_view to) {
-  return std::rename(pc::HostPath(from).c_str(), pc::HostPath(to).c_str()) == 0
-             ? kOk
-             : ErrnoToDos(errno);
+  return std::rename(pc::HostPath(from).c_str(), pc::HostPath(to).c_str()) == 0 ? kOk
+                                                                                : ErrnoToDos(errno);
 }
 
-ExitProcFn ExitProc() { return M().exitProc; }
-void SetExitProc(ExitProcFn proc) { M().exitProc = proc; }
-int ExitCode() { return M().exitCode; }
-void SetExitCode(int code) { M().exitCode = code; }
-bool ErrorPending() { return M().errorPending; }
-void ClearError() { M().errorPending = false; }
+ExitProcFn ExitProc() {
+  return M().exitProc;
+}
+void SetExitProc(ExitProcFn proc) {
+  M().exitProc = proc;
+}
+int ExitCode() {
+  return M().exitCode;
+}
+void SetExitCode(int code) {
+  M().exitCode = code;
+}
+bool ErrorPending() {
+  return M().errorPending;
+}
+void ClearError() {
+  M().errorPending = false;
+}
 
 void Halt(int code) {
   M().errorPending = false;
@@ -184,6 +221,8 @@ void RunError(int code) {
   throw pc::ProgramEnd{code};
 }
 
-void Intr(uint8_t vector, Registers& regs) { M().Interrupt(vector, regs); }
+void Intr(uint8_t vector, Registers& regs) {
+  M().Interrupt(vector, regs);
+}
 
 }  // namespace dos

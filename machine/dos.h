@@ -19,8 +19,12 @@ struct FarPtr {
   uint16_t offset = 0;
 };
 
-inline uint32_t Linear(FarPtr p) { return uint32_t(p.segment) * 16u + p.offset; }
-inline bool IsNil(FarPtr p) { return p.segment == 0 && p.offset == 0; }
+inline uint32_t Linear(FarPtr p) {
+  return uint32_t(p.segment) * 16u + p.offset;
+}
+inline bool IsNil(FarPtr p) {
+  return p.segment == 0 && p.offset == 0;
+}
 
 // Host view of `length` bytes of PC memory at `p`. Raises run-time error 216 when the range
 // leaves the 1 MiB memory.

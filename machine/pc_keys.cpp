@@ -18,10 +18,9 @@ std::optional<Key> KeyFromName(std::string_view name) {
     Key key;
   };
   static constexpr Named kNamed[] = {
-      {"Enter", {13, 0x1C}}, {"Esc", {27, 0x01}},     {"Tab", {9, 0x0F}},
-      {"BackTab", {0, 15}},  {"Backspace", {8, 0x0E}}, {"Space", {' ', 0x39}},
-      {"Up", {0, 72}},       {"Down", {0, 80}},        {"Left", {0, 75}},
-      {"Right", {0, 77}},    {"PgUp", {0, 73}},        {"PgDn", {0, 81}},
+      {"Enter", {13, 0x1C}},    {"Esc", {27, 0x01}},    {"Tab", {9, 0x0F}}, {"BackTab", {0, 15}},
+      {"Backspace", {8, 0x0E}}, {"Space", {' ', 0x39}}, {"Up", {0, 72}},    {"Down", {0, 80}},
+      {"Left", {0, 75}},        {"Right", {0, 77}},     {"PgUp", {0, 73}},  {"PgDn", {0, 81}},
       {"Home", {0, 71}},
   };
   for (const Named& n : kNamed) {

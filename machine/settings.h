@@ -8,9 +8,9 @@
 namespace pc {
 
 struct Settings {
-  int displayType = 3;       // PC_DISPLAY, 1..4
-  bool kernelInstalled = true;  // PC_KERNEL=off removes the graphics service
-  bool mousePresent = true;     // PC_MOUSE=off removes the mouse driver
+  int displayType = 3;             // PC_DISPLAY, 1..4
+  bool kernelInstalled = true;     // PC_KERNEL=off removes the graphics service
+  bool mousePresent = true;        // PC_MOUSE=off removes the mouse driver
   std::optional<uint32_t> heapKb;  // PC_HEAP_KB; default: the largest that fits
   std::string printDir = ".";      // PC_PRINT_DIR
   std::string script;              // PC_SCRIPT: empty means the window

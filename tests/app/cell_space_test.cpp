@@ -71,7 +71,8 @@ TEST(CellSpace, TheShellIsDeadAfterEveryStep) {
   // every shell cell with enough neighbours to be born or survive by the rule alone.
   for (const std::vector<Cell>& start :
        {std::vector<Cell>{{1, 8, 8}, {1, 7, 8}, {1, 9, 8}, {1, 8, 7}, {1, 8, 9}},
-        std::vector<Cell>{{15, 8, 8}, {15, 7, 8}, {15, 9, 8}, {15, 8, 7}, {15, 8, 9}, {14, 8, 8}}}) {
+        std::vector<Cell>{
+            {15, 8, 8}, {15, 7, 8}, {15, 9, 8}, {15, 8, 7}, {15, 8, 9}, {14, 8, 8}}}) {
     Load(start);
     NextGeneration();
     for (auto [c, r, l] : Alive()) {

@@ -19,9 +19,8 @@ struct Face {
 };
 
 constexpr Face kFaces[] = {
-    {"STD9X14.FON", 9, 14, false}, {"STDB9X14.FON", 9, 14, true},
-    {"STD8X14.FON", 8, 14, false}, {"STDB8X14.FON", 8, 14, true},
-    {"STD8X8.FON", 8, 8, false},   {"STDB8X8.FON", 8, 8, true},
+    {"STD9X14.FON", 9, 14, false}, {"STDB9X14.FON", 9, 14, true}, {"STD8X14.FON", 8, 14, false},
+    {"STDB8X14.FON", 8, 14, true}, {"STD8X8.FON", 8, 8, false},   {"STDB8X8.FON", 8, 8, true},
 };
 
 const std::string kLine = "Quit Clear Next Layer = 15 \xC9\xCD\xBB gjpqy 0123";

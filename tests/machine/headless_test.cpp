@@ -24,8 +24,8 @@ TEST(Script, ParsesEveryCommandAndRejectsBadLines) {
   EXPECT_EQ((*ok)[8].ms, 100u);
   EXPECT_EQ((*ok)[9].text, "out.png");
 
-  for (const char* bad : {"move 1", "press up", "key F13", "jump", "wait x", "snapshot",
-                          "click left 1"}) {
+  for (const char* bad :
+       {"move 1", "press up", "key F13", "jump", "wait x", "snapshot", "click left 1"}) {
     EXPECT_FALSE(pc::ParseScript(std::string("move 0 0\n") + bad + "\n", error)) << bad;
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
   }

@@ -5,8 +5,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -78,7 +78,11 @@ TEST(Machine, FaultsBecomeRunTimeErrors) {
   const Case cases[] = {
       {"explicit", [] { dos::RunError(200); }, 200},
       {"heap exhausted", [] { dos::GetMem(700 * 1024); }, 203},
-      {"memory out of range", [] { dos::Mem({0xFFFF, 0x20}, 1); }, 216},
+      {"memory out of range",
+       [] {
+         dos::Mem({0xFFFF, 0x20}, 1);
+       },
+       216},
       {"exception", [] { throw std::runtime_error("x"); }, 217},
       {"bad access", [] { std::raise(SIGSEGV); }, 216},
       {"division", [] { std::raise(SIGFPE); }, 200},
@@ -219,9 +223,9 @@ TEST(Keys, ScriptNamesGivePcCodes) {
     const char* name;
     uint8_t character, scan;
   };
-  const Case cases[] = {{"Enter", 13, 0x1C}, {"Esc", 27, 1},    {"BackTab", 0, 15},
-                        {"Up", 0, 72},       {"PgDn", 0, 81},   {"Home", 0, 71},
-                        {"Alt+P", 0, 0x19},  {"Alt+q", 0, 0x10}, {"Ctrl+C", 3, 0x2E},
+  const Case cases[] = {{"Enter", 13, 0x1C}, {"Esc", 27, 1},      {"BackTab", 0, 15},
+                        {"Up", 0, 72},       {"PgDn", 0, 81},     {"Home", 0, 71},
+                        {"Alt+P", 0, 0x19},  {"Alt+q", 0, 0x10},  {"Ctrl+C", 3, 0x2E},
                         {"+", '+', 0},       {"Space", ' ', 0x39}};
   for (const Case& c : cases) {
     const auto k = pc::KeyFromName(c.name);

@@ -24,14 +24,17 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
-std::string BinDir() { return PC_BIN_DIR; }
-std::string FontDir() { return PC_FONT_DIR; }
+std::string BinDir() {
+  return PC_BIN_DIR;
+}
+std::string FontDir() {
+  return PC_FONT_DIR;
+}
 
 std::string FreshDir(const std::string& name) {
   static std::atomic<int> counter{0};
   const std::string dir = std::filesystem::temp_directory_path().string() + "/pc-test-" +
-                          std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-                          name;
+                          std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name;
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   return dir;
@@ -89,8 +92,8 @@ bool ReadIndexed(std::FILE* f, Picture& pic) {
   }
   png_init_io(png, f);
   png_read_info(png, info);
-  const bool indexed = png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE &&
-                       png_get_bit_depth(png, info) == 8;
+  const bool indexed =
+      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
   if (indexed) {
     pic.width = int(png_get_image_width(png, info));
     pic.height = int(png_get_image_height(png, info));

@@ -11,8 +11,8 @@ TestPc::TestPc(int displayType, const std::string& script, pc::gfx::Numbering nu
   if (!commands) throw std::invalid_argument("script " + error);
   frontend = std::make_unique<pc::HeadlessFrontend>(std::move(*commands));
   settings.displayType = displayType;
-  machine = std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"test", numbering},
-                                          std::move(args));
+  machine =
+      std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"test", numbering}, std::move(args));
   machine->SetFrontend(frontend.get());
   machine->text.capture = &out;
 }
