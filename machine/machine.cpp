@@ -105,15 +105,21 @@ void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<ui
   memory.SetWord(vector * 4u, entry.offset);
   memory.SetWord(vector * 4u + 2, entry.segment);
   handlers_[stubLinear] = std::move(handler);
+  lastTarget_ = UINT32_MAX;
 }
 
 void Machine::Interrupt(uint8_t vector, dos::Registers& regs) {
   const uint32_t target = memory.Word(vector * 4u + 2) * 16u + memory.Word(vector * 4u);
-  const auto it = handlers_.find(target);
-  if (it == handlers_.end()) return;  // IRET
-  dos::Registers cpu = regs;
-  it->second(cpu);
-  regs = cpu;
+  if (target != lastTarget_) {
+    const auto it = handlers_.find(target);
+    lastTarget_ = target;
+    lastHandler_ = it == handlers_.end() ? nullptr : &it->second;
+  }
+  if (lastHandler_ == nullptr) return;  // IRET
+  // The handler works on the registers in place. A copy would read the fields the caller has
+  // just stored one by one as a single block, which the processor cannot forward from its
+  // store buffer; and the handlers set their results only as they finish.
+  (*lastHandler_)(regs);
 }
 
 void Machine::Look() {

@@ -105,6 +105,10 @@ class Machine {
  private:
   Frontend* frontend_ = nullptr;
   std::map<uint32_t, std::function<void(dos::Registers&)>> handlers_;
+  // The handler found for the last interrupt's target (null: none, the call is an IRET). A
+  // program may point a vector elsewhere at any time, so each call compares the target.
+  uint32_t lastTarget_ = UINT32_MAX;
+  const std::function<void(dos::Registers&)>* lastHandler_ = nullptr;
   std::FILE* log_ = nullptr;
   Machine* previous_ = nullptr;
 };

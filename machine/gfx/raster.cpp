@@ -97,49 +97,6 @@ void PlotPixel(const Canvas& c, int x, int y, const Brush& brush) {
   ApplySpan(c.Row(y), c.width, x, x, InkForRow(brush, y));
 }
 
-namespace {
-
-// Visits the pixels of the line from one end to the other. The walk always starts from the
-// same end, so both directions give the same pixels.
-template <typename Visit>
-void WalkLine(int x1, int y1, int x2, int y2, Visit&& visit) {
-  if (x1 > x2 || (x1 == x2 && y1 > y2)) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  const int dx = x2 - x1;
-  const int dy = -std::abs(y2 - y1);
-  const int sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (int x = x1, y = y1;;) {
-    visit(x, y);
-    if (x == x2 && y == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      ++x;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y += sy;
-    }
-  }
-}
-
-}  // namespace
-
-void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
-  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
-  const uint8_t a = AndFor(brush.mode, brush.colour);
-  const uint8_t xr = brush.colour;
-  WalkLine(x1, y1, x2, y2, [&](int x, int y) {
-    if (x >= c.clip.left && x <= c.clip.right && y >= c.clip.top && y <= c.clip.bottom) {
-      uint8_t& p = c.Row(y)[x];
-      p = uint8_t((p & a) ^ xr);
-    }
-  });
-}
-
 void FillRect(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
   const Rect r = Intersect(Normalised(x1, y1, x2, y2), c.clip);
   if (r.empty()) return;
@@ -225,15 +182,15 @@ struct Stepper {
   }
 };
 
-// The pixels of an edge that is not horizontal, as WalkLine visits them, row by row from the
-// edge's top row down.
-//
-// Counted from the left end, with j the rows away from it and the right end at (dx, h), WalkLine
-// steps sideways from (i, j) when 2(j + 1)dx >= (2i + 1)h and to the next row when
+// The pixels of a line that is not horizontal, row by row from its top row down. A line is
+// walked from its left end (of two ends in one column, the upper), so that both directions give
+// the same pixels, with the error term of the midpoint between the two pixels it may step to.
+// Counted from that end, with j the rows away from it and the far end at (dx, h), the walk steps
+// sideways from (i, j) when 2(j + 1)dx >= (2i + 1)h and to the next row when
 // (2j + 1)dx <= 2(i + 1)h. So a steep line (dx <= h) has one pixel per row, in column
 // floor((2j dx + h) / 2h); a shallow one has one per column, and row j holds the columns
 // E(j - 1) to E(j) - 1, cut to 0..dx, with E(j) = ceil((2j + 1)dx / 2h). From one row to the
-// next the numerators change by 2dx, or by -2dx when the edge rises to the right (its rows are
+// next the numerators change by 2dx, or by -2dx when the line rises to the right (its rows are
 // then met from the far end): kept with their remainders, the quotients move on without
 // dividing.
 struct Edge {
@@ -351,7 +308,30 @@ int PaintRows(A& a, B& b, int y, int last, const RowPainter& painter) {
   return y;
 }
 
+// Rows y..last of one line.
+template <typename A>
+void PaintRows(A& a, int y, int last, const RowPainter& painter) {
+  A ra = a;
+  const RowPainter p = painter;
+  for (; y <= last; ++y) {
+    p.Paint(y, ra.First(), ra.Last());
+    ra.Next();
+  }
+}
+
 }  // namespace
+
+void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
+  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
+  const int firstRow = std::max(std::min(y1, y2), c.clip.top);
+  const int lastRow = std::min(std::max(y1, y2), c.clip.bottom);
+  if (firstRow > lastRow) return;
+  const Brush solid{brush.mode, brush.colour, nullptr};
+  const RowPainter painter{c.pixels,     c.width, c.clip.left,
+                           c.clip.right, solid,   InkForRow(solid, 0)};
+  WithRows(Edge(x1, y1, x2, y2), firstRow,
+           [&](auto& rows) { PaintRows(rows, firstRow, lastRow, painter); });
+}
 
 void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y3,
                   const Brush& brush) {

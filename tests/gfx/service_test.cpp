@@ -126,6 +126,32 @@ TEST(Service, UnknownFunctionCodesChangeNothing) {
   }
 }
 
+// The machine looks up the handler behind the vector on every call, so a vector pointed
+// elsewhere between two calls takes effect at once, in either direction.
+TEST(Service, ReachedThroughTheVectorWhereverItPointsAtTheTime) {
+  Pc p(3);
+  const uint16_t offset = p.m->memory.Word(0x66 * 4), segment = p.m->memory.Word(0x66 * 4 + 2);
+  const auto displayType = [&](uint8_t vector) {
+    dos::Registers regs{114, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    p.m->Interrupt(vector, regs);
+    return regs.ax;
+  };
+  const auto point = [&](uint8_t vector, uint16_t seg, uint16_t off) {
+    p.m->memory.SetWord(vector * 4u, off);
+    p.m->memory.SetWord(vector * 4u + 2, seg);
+  };
+  EXPECT_EQ(displayType(0x66), 3);
+  point(0x66, 0x2000, 0);  // somewhere no service lives: an IRET
+  EXPECT_EQ(displayType(0x66), 114);
+  EXPECT_EQ(displayType(0x66), 114);
+  point(0x66, segment, offset);
+  EXPECT_EQ(displayType(0x66), 3);
+  point(0x60, segment, offset);  // another vector at the service's stub reaches it too
+  EXPECT_EQ(displayType(0x60), 3);
+  EXPECT_EQ(displayType(0x61), 114);
+  EXPECT_EQ(displayType(0x60), 3);
+}
+
 TEST(Service, CallsAreRecordedWithTheirRegisters) {
   Pc p(3);
   p.Fill(1, 2, 3, 4, 5);
