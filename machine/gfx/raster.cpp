@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,12 +34,20 @@ Rect Intersect(const Rect& a, const Rect& b) {
           std::min(a.bottom, b.bottom)};
 }
 
+namespace {
+
+// The solid ink through one row of the pattern: a clear bit leaves its pixel as it is.
+RowInk ThroughPattern(const RowInk& solid, uint8_t bits) {
+  const uint64_t lanes = LanesOf(bits);
+  return {(solid.andMask & lanes) | ~lanes, solid.xorMask & lanes};
+}
+
+}  // namespace
+
 RowInk InkForRow(const Brush& brush, int y) {
-  const uint64_t a = AndFor(brush.mode, brush.colour) * kEveryByte;
-  const uint64_t x = brush.colour * kEveryByte;
-  if (brush.pattern == nullptr) return {a, x};
-  const uint64_t lanes = LanesOf((*brush.pattern)[y & 7]);
-  return {(a & lanes) | ~lanes, x & lanes};
+  const RowInk solid{AndFor(brush.mode, brush.colour) * kEveryByte, brush.colour * kEveryByte};
+  if (brush.pattern == nullptr) return solid;
+  return ThroughPattern(solid, (*brush.pattern)[y & 7]);
 }
 
 namespace {
@@ -57,6 +66,7 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
   const uint64_t all = ~uint64_t(0);
   if (x2 - x1 < 8) {
     if (x1 > x2) return;
+    if (x1 + 8 <= width) return word(x1, all >> (8 * (7 - (x2 - x1))));
     if (width < 8) {
       for (int x = x1; x <= x2; ++x) {
         const int shift = 8 * (x & 7);
@@ -64,8 +74,8 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
       }
       return;
     }
-    // One word, moved left if the row ends within it.
-    const int at = std::min(x1, width - 8);
+    // The row ends within the word: the last word of the row instead.
+    const int at = width - 8;
     return word(at, (all << (8 * (x1 - at))) & (all >> (8 * (7 - (x2 - at)))));
   }
   // Whole words, then the last pixels through the word that ends at x2.
@@ -275,19 +285,30 @@ void WithRows(const Edge& e, int row, Body&& body) {
   }
 }
 
-// What painting a triangle's rows needs, copied so that the loops below keep it in registers:
-// a write through the page could otherwise be taken to change it.
+// What painting a shape's rows needs, copied so that the loops below keep it in registers (a
+// write through the page could otherwise be taken to change it). It is taken field by field:
+// the processor cannot hand the fields just stored by the caller on to one load of them all.
 struct RowPainter {
   uint8_t* pixels;
   int width, clipLeft, clipRight;
-  Brush brush;
+  const std::array<uint8_t, 8>* pattern;  // null: solid
   RowInk solid;
+  RowPainter(const Canvas& c, const Brush& brush)
+      : pixels(c.pixels),
+        width(c.width),
+        clipLeft(c.clip.left),
+        clipRight(c.clip.right),
+        pattern(brush.pattern),
+        solid{AndFor(brush.mode, brush.colour) * kEveryByte, brush.colour * kEveryByte} {}
+  // One row's span; `patterned` says whether the pattern is in use, so that loops over rows
+  // can leave the question out.
+  template <bool patterned = true>
   void Paint(int y, int from, int to) const {
     from = std::max(from, clipLeft);
     to = std::min(to, clipRight);
     if (from > to) return;
     PaintSpan(pixels + std::size_t(y) * std::size_t(width), width, from, to,
-              brush.pattern == nullptr ? solid : InkForRow(brush, y));
+              patterned && pattern != nullptr ? ThroughPattern(solid, (*pattern)[y & 7]) : solid);
   }
 };
 
@@ -298,23 +319,30 @@ int PaintRows(A& a, B& b, int y, int last, const RowPainter& painter) {
   A ra = a;
   B rb = b;
   const RowPainter p = painter;
-  for (; y <= last; ++y) {
-    p.Paint(y, std::min(ra.First(), rb.First()), std::max(ra.Last(), rb.Last()));
-    ra.Next();
-    rb.Next();
+  const auto rows = [&](auto patterned) {
+    for (; y <= last; ++y) {
+      p.Paint<patterned()>(y, std::min(ra.First(), rb.First()), std::max(ra.Last(), rb.Last()));
+      ra.Next();
+      rb.Next();
+    }
+  };
+  if (p.pattern == nullptr) {
+    rows(std::false_type());
+  } else {
+    rows(std::true_type());
   }
   a = ra;
   b = rb;
   return y;
 }
 
-// Rows y..last of one line.
+// Rows y..last of one line, in its solid colour.
 template <typename A>
 void PaintRows(A& a, int y, int last, const RowPainter& painter) {
   A ra = a;
   const RowPainter p = painter;
   for (; y <= last; ++y) {
-    p.Paint(y, ra.First(), ra.Last());
+    p.Paint<false>(y, ra.First(), ra.Last());
     ra.Next();
   }
 }
@@ -327,8 +355,7 @@ void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brus
   const int lastRow = std::min(std::max(y1, y2), c.clip.bottom);
   if (firstRow > lastRow) return;
   const Brush solid{brush.mode, brush.colour, nullptr};
-  const RowPainter painter{c.pixels,     c.width, c.clip.left,
-                           c.clip.right, solid,   InkForRow(solid, 0)};
+  const RowPainter painter(c, solid);
   WithRows(Edge(x1, y1, x2, y2), firstRow,
            [&](auto& rows) { PaintRows(rows, firstRow, lastRow, painter); });
 }
@@ -354,8 +381,7 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   const int firstRow = std::max(t.y, c.clip.top);
   const int lastRow = std::min(b.y, c.clip.bottom);
   if (firstRow > lastRow) return;
-  const RowPainter painter{c.pixels,     c.width, c.clip.left,
-                           c.clip.right, brush,   InkForRow(brush, 0)};
+  const RowPainter painter(c, brush);
   if (t.y == b.y) {
     return painter.Paint(t.y, std::min({t.x, m.x, b.x}), std::max({t.x, m.x, b.x}));
   }
