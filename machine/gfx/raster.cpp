@@ -347,6 +347,19 @@ void PaintRows(A& a, int y, int last, const RowPainter& painter) {
   }
 }
 
+// A steep line has one pixel per row, combined directly as in ApplySpan.
+void PaintRows(SteepRows& a, int y, int last, const RowPainter& painter) {
+  SteepRows ra = a;
+  const RowPainter p = painter;
+  const uint8_t andMask = uint8_t(p.solid.andMask), xorMask = uint8_t(p.solid.xorMask);
+  uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
+  for (; y <= last; ++y, row += p.width) {
+    const int x = ra.First();
+    if (x >= p.clipLeft && x <= p.clipRight) row[x] = uint8_t((row[x] & andMask) ^ xorMask);
+    ra.Next();
+  }
+}
+
 }  // namespace
 
 void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
