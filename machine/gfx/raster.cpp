@@ -176,19 +176,21 @@ Quotient FloorDivide(int64_t n, int64_t d) {
 
 // A whole number of columns and rest / d of one, moved on by step + stepRest / d each row.
 struct Stepper {
-  int value = 0, rest = 0, step = 0, stepRest = 0, d = 1;
+  int value = 0, step = 0, stepRest = 0, d = 1;
+  int over = -1;  // rest - d, below 0: the next carry comes when it reaches 0
+
+  void SetRest(int rest) { over = rest - d; }
   void Next() {
-    value += step;
-    rest += stepRest;
-    const bool carry = rest >= d;
-    value += carry;
-    rest -= carry ? d : 0;
+    over += stepRest;
+    const int wait = over >> 31;  // -1 until the carry, then 0
+    value += step + 1 + wait;
+    over -= d & ~wait;
   }
   // Moves on `rows` rows at once.
   void Skip(int rows) {
-    const Quotient extra = FloorDivide(rest + int64_t(stepRest) * rows, d);
+    const Quotient extra = FloorDivide(over + d + int64_t(stepRest) * rows, d);
     value += int(int64_t(step) * rows + extra.value);
-    rest = int(extra.rest);
+    SetRest(int(extra.rest));
   }
 };
 
@@ -228,7 +230,7 @@ struct SteepRows {
   SteepRows(const Edge& e, int row) {
     column.d = 2 * e.h;
     column.value = e.falling ? e.x1 : e.x2;
-    column.rest = e.h;
+    column.SetRest(e.h);
     column.step = e.falling ? int(e.dx == e.h) : -int(e.dx > 0);
     column.stepRest = (e.falling ? 2 * e.dx : -2 * e.dx) - column.step * column.d;
     if (row > std::min(e.y1, e.y2)) column.Skip(row - std::min(e.y1, e.y2));
@@ -253,12 +255,12 @@ struct ShallowRows {
     const int e0 = half + int(e.dx != half * end.d);
     if (e.falling) {
       end.value = e.x1 - half;
-      end.rest = half * end.d - e.dx + end.d - 1;
+      end.SetRest(half * end.d - e.dx + end.d - 1);
       end.step = q;
       end.stepRest = 2 * s;
     } else {
       end.value = e.x2 + e0;
-      end.rest = e.dx + end.d - 1 - e0 * end.d;
+      end.SetRest(e.dx + end.d - 1 - e0 * end.d);
       end.step = -q - int(s > 0);
       end.stepRest = s > 0 ? end.d - 2 * s : 0;
     }
