@@ -45,11 +45,13 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
       error = "line " + std::to_string(lineNo) + ": " + why;
       return std::nullopt;
     };
-    // `type` keeps its text as written, so a '#' there is a character, not a comment.
-    if (raw.rfind("type ", 0) == 0) {
+    // `type` keeps its text as written, so a '#' there is a character, not a comment; blanks
+    // before the command itself are layout.
+    const std::size_t indent = raw.find_first_not_of(" \t");
+    if (indent != std::string::npos && raw.compare(indent, 5, "type ") == 0) {
       ScriptCommand c;
       c.kind = ScriptCommand::Type;
-      c.text = raw.substr(5);
+      c.text = raw.substr(indent + 5);
       c.line = lineNo;
       out.push_back(c);
       continue;
@@ -94,6 +96,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
       c.key = *k;
       out.push_back(c);
     } else if (verb == "type") {
+      if (w.size() > 1) return fail("type takes its text after one blank");
       c.kind = ScriptCommand::Type;  // "type" alone types nothing
       out.push_back(c);
     } else if (verb == "wait") {

@@ -16,12 +16,20 @@ namespace {
 constexpr int kBadSetting = 64;
 constexpr int kNoDisplay = 69;
 
+// A script is text a person or a recording wrote; anything larger is not one (and a device
+// such as /dev/zero would never end).
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
 bool ReadFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  std::ostringstream all;
-  all << in.rdbuf();
-  text = all.str();
+  std::string all;
+  char chunk[65536];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    all.append(chunk, std::size_t(in.gcount()));
+    if (all.size() > kMaxScriptBytes) return false;
+  }
+  text = std::move(all);
   return true;
 }
 

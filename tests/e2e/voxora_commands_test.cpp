@@ -17,7 +17,6 @@ namespace fs = std::filesystem;
 constexpr int kW = 8, kH = 14;
 constexpr int kCellW = 38, kCellH = 18;
 constexpr int kGridLeft = 30, kGridTop = 26, kGridRight = 602, kGridBottom = 298;
-constexpr int kBackdrop = 15;
 
 std::string ClickAt(int x, int y) {
   return "click left " + std::to_string(x) + " " + std::to_string(y) + "\n";

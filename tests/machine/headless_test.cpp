@@ -24,8 +24,12 @@ TEST(Script, ParsesEveryCommandAndRejectsBadLines) {
   EXPECT_EQ((*ok)[8].ms, 100u);
   EXPECT_EQ((*ok)[9].text, "out.png");
 
-  for (const char* bad :
-       {"move 1", "press up", "key F13", "jump", "wait x", "snapshot", "click left 1"}) {
+  const auto indented = pc::ParseScript("  type a#b\n", error);
+  ASSERT_TRUE(indented) << error;
+  EXPECT_EQ((*indented)[0].text, "a#b");
+
+  for (const char* bad : {"move 1", "press up", "key F13", "jump", "wait x", "snapshot",
+                          "click left 1", "type\tabc"}) {
     EXPECT_FALSE(pc::ParseScript(std::string("move 0 0\n") + bad + "\n", error)) << bad;
     EXPECT_EQ(error.rfind("line 2:", 0), 0u) << error;
   }
