@@ -13,7 +13,9 @@ namespace {
 
 // A bad file is answered by LoadScreen's result; libpng's own messages would only clutter the
 // program's terminal.
-void QuietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void QuietError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
 void QuietWarning(png_structp, png_const_charp) {}
 
 // Decodes the whole picture into 8-bit RGBA before anything is drawn, so a file that breaks
@@ -21,7 +23,8 @@ void QuietWarning(png_structp, png_const_charp) {}
 bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& height,
                std::string& error) {
   std::vector<png_bytep> rows;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (png == nullptr) {
     error = "out of memory";
     return false;
