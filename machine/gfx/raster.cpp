@@ -55,12 +55,19 @@ namespace {
 // ApplySpan's loop, inlined where a shape paints many short spans. Pixels go eight at a time
 // through one word, the masks turned so that byte 0 of the word serves its first pixel; a
 // word's bytes outside the span are combined with and ~0, xor 0 and so stay as they are.
+// `turned` false: every byte of the masks is the same (a solid brush), so they need no turning.
+template <bool turned = true>
 inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink) {
-  const auto word = [&](int at, uint64_t keep) {
+  const auto combined = [&](int at, uint64_t keep) {
     const int turn = 8 * (at & 7);
+    const uint64_t andMask = turned ? std::rotr(ink.andMask, turn) : ink.andMask;
+    const uint64_t xorMask = turned ? std::rotr(ink.xorMask, turn) : ink.xorMask;
     uint64_t d;
     std::memcpy(&d, row + at, 8);
-    d = (d & (std::rotr(ink.andMask, turn) | ~keep)) ^ (std::rotr(ink.xorMask, turn) & keep);
+    return (d & (andMask | ~keep)) ^ (xorMask & keep);
+  };
+  const auto word = [&](int at, uint64_t keep) {
+    const uint64_t d = combined(at, keep);
     std::memcpy(row + at, &d, 8);
   };
   const uint64_t all = ~uint64_t(0);
@@ -78,13 +85,16 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
     const int at = width - 8;
     return word(at, (all << (8 * (x1 - at))) & (all >> (8 * (7 - (x2 - at)))));
   }
-  // Whole words, then the last pixels through the word that ends at x2.
+  // Whole words, then the word that ends at x2. That one is combined first, from the pixels as
+  // they were: read back after the words that overlap it were written, it would have to wait
+  // for them to reach the cache. The pixels both words hold get the same value from each.
+  const uint64_t last = combined(x2 - 7, all);
   int at = x1;
   do {
     word(at, all);
     at += 8;
   } while (x2 - at >= 8);
-  word(x2 - 7, all << (8 * (8 - (x2 - at + 1))));
+  std::memcpy(row + x2 - 7, &last, 8);
 }
 
 }  // namespace
@@ -309,34 +319,14 @@ struct RowPainter {
     from = std::max(from, clipLeft);
     to = std::min(to, clipRight);
     if (from > to) return;
-    PaintSpan(pixels + std::size_t(y) * std::size_t(width), width, from, to,
-              patterned && pattern != nullptr ? ThroughPattern(solid, (*pattern)[y & 7]) : solid);
+    uint8_t* row = pixels + std::size_t(y) * std::size_t(width);
+    if (patterned && pattern != nullptr) {
+      PaintSpan(row, width, from, to, ThroughPattern(solid, (*pattern)[y & 7]));
+    } else {
+      PaintSpan<false>(row, width, from, to, solid);
+    }
   }
 };
-
-// Rows y..last, each the span across the runs of edges a and b; answers the next row. The
-// edges move on to it.
-template <typename A, typename B>
-int PaintRows(A& a, B& b, int y, int last, const RowPainter& painter) {
-  A ra = a;
-  B rb = b;
-  const RowPainter p = painter;
-  const auto rows = [&](auto patterned) {
-    for (; y <= last; ++y) {
-      p.Paint<patterned()>(y, std::min(ra.First(), rb.First()), std::max(ra.Last(), rb.Last()));
-      ra.Next();
-      rb.Next();
-    }
-  };
-  if (p.pattern == nullptr) {
-    rows(std::false_type());
-  } else {
-    rows(std::true_type());
-  }
-  a = ra;
-  b = rb;
-  return y;
-}
 
 // Rows y..last of one line, in its solid colour.
 template <typename A>
@@ -375,6 +365,121 @@ void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brus
            [&](auto& rows) { PaintRows(rows, firstRow, lastRow, painter); });
 }
 
+namespace {
+
+// One bound of a triangle's rows along one edge: base + floor((S u + C) / D) in the edge's row
+// u, moved on by q + r / D each row without dividing.
+struct Ramp {
+  int value = 0;
+  int over = -1;  // the remainder less D, below 0: the next carry comes when it reaches 0
+  int q = 0, r = 0, d = 1;
+
+  void Next() {
+    over += r;
+    const int wait = over >> 31;  // -1 until the carry, then 0
+    value += q + 1 + wait;
+    over -= d & ~wait;
+  }
+  int PrevValue() const { return value - q - int(over < r - d); }
+  int NextValue() const { return value + q + int(over + r >= 0); }
+  void Skip(int rows) {
+    if (rows == 1) return Next();
+    const int64_t n = int64_t(over) + d + int64_t(r) * rows;
+    value += int(int64_t(q) * rows + n / d);
+    over = int(n % d) - d;
+  }
+};
+
+struct Run {
+  int from, to;
+};
+Run Union(const Run& a, const Run& b) {
+  return {std::min(a.from, b.from), std::max(a.to, b.to)};
+}
+
+// A triangle's edge from its upper end (xa, ya) to its lower end, as DrawLine draws it. With
+// the line's x at the row boundaries above and below row u, a shallow edge's run in that row is
+// ceil of the smaller to ceil of the larger less one (cut to the ends' columns), whichever end
+// the line is walked from; a steep edge's one pixel is its x at the row's middle rounded half
+// up. So the left and right ends of the run are xa + floor((2u dx + C) / 2h) for a constant C
+// of each, and the run of a nearer edge never starts or ends right of a farther one's.
+struct Side {
+  int xa = 0, ya = 0, xb = 0, yb = 0;
+  int dx = 0, h = 1;
+  bool steep = true;
+  int half = 0, r2 = 0;  // |dx| = half * 2h + r2
+  int q = 0, r = 0;      // 2dx = q * 2h + r, 0 <= r < 2h
+
+  Side() = default;
+  Side(int ax, int ay, int bx, int by) : xa(ax), ya(ay), xb(bx), yb(by) {
+    dx = xb - xa;
+    h = yb - ya;
+    const int size = std::abs(dx);
+    steep = size <= h;
+    if (steep) {
+      r2 = size;
+      q = dx >= h ? 1 : dx >= 0 ? 0 : -1;
+    } else {
+      half = size / (2 * h);
+      r2 = size - half * 2 * h;
+      const int whole = 2 * half + int(r2 >= h);  // floor(|dx| / h)
+      q = dx > 0 ? whole : -whole - int(size != whole * h);
+    }
+    r = 2 * (dx - q * h);
+  }
+  int HalfUp() const { return half + int(r2 != 0); }
+  Ramp Start(int value, int rest) const { return {value, rest - 2 * h, q, r, 2 * h}; }
+  // The left and right ends of the run in row ya.
+  Ramp Left() const { return steep ? Start(xa, h) : Start(xa - half, 2 * h - 1 - r2); }
+  Ramp Right() const {
+    if (steep) return Start(xa, h);
+    return r2 > 0 ? Start(xa + half, r2 - 1) : Start(xa + half - 1, 2 * h - 1);
+  }
+  // The runs of its end rows.
+  Run Top() const {
+    if (steep) return {xa, xa};
+    return dx > 0 ? Run{xa, xa + HalfUp() - 1} : Run{xa - half, xa};
+  }
+  Run Bottom() const {
+    if (steep) return {xb, xb};
+    return dx > 0 ? Run{xb - half, xb} : Run{xb, xb + HalfUp() - 1};
+  }
+  // The run of a row between its ends, from the ramp of its right (or left) end there: a
+  // shallow edge's run starts one column past where the row above (falling) or below (rising)
+  // ends.
+  Run Inner(const Ramp& bound, bool rightEnd) const {
+    if (steep) return {bound.value, bound.value};
+    if (rightEnd) return {(dx > 0 ? bound.PrevValue() : bound.NextValue()) + 1, bound.value};
+    return {bound.value, (dx > 0 ? bound.NextValue() : bound.PrevValue()) - 1};
+  }
+};
+
+// Rows y..last between the left and right bounds; answers the next row. The bounds move on.
+int RampRows(Ramp& left, Ramp& right, int y, int last, const RowPainter& painter) {
+  Ramp a = left, b = right;
+  const RowPainter p = painter;
+  if (p.pattern == nullptr) {
+    uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
+    for (; y <= last; ++y, row += p.width) {
+      const int from = std::max(a.value, p.clipLeft), to = std::min(b.value, p.clipRight);
+      if (from <= to) PaintSpan<false>(row, p.width, from, to, p.solid);
+      a.Next();
+      b.Next();
+    }
+  } else {
+    for (; y <= last; ++y) {
+      p.Paint(y, a.value, b.value);
+      a.Next();
+      b.Next();
+    }
+  }
+  left = a;
+  right = b;
+  return y;
+}
+
+}  // namespace
+
 void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y3,
                   const Brush& brush) {
   // The triangle is every pixel whose centre lies inside it or on its boundary, together with
@@ -385,7 +490,9 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   // The edges' pixels alone bound each row: where an edge crosses a row at x, it has a pixel in
   // that row no further out than the nearest whole column to x (a steep edge's pixel in a row
   // is the one nearest the line, a shallow edge has a pixel in every column it spans), so the
-  // centres inside lie between the outermost edge pixels.
+  // centres inside lie between the outermost edge pixels. Between the corners' rows the left
+  // edge's run starts the span and the right edge's ends it; in a corner's row the runs of every
+  // edge there are joined.
   struct P {
     int x, y;
   };
@@ -400,42 +507,51 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   if (t.y == b.y) {
     return painter.Paint(t.y, std::min({t.x, m.x, b.x}), std::max({t.x, m.x, b.x}));
   }
-  // The edge from top to bottom crosses every row; above the middle corner the upper edge
-  // joins it, below it the lower edge, and in the middle corner's row both. An upper or lower
-  // edge that lies in that row is one run there.
-  const Edge outerEdge(t.x, t.y, b.x, b.y), upperEdge(t.x, t.y, m.x, m.y),
-      lowerEdge(m.x, m.y, b.x, b.y);
-  WithRows(outerEdge, firstRow, [&](auto& outer) {
-    int y = firstRow;
-    int upperFirst = std::min(t.x, m.x), upperLast = std::max(t.x, m.x);
-    if (t.y < m.y && y <= m.y) {
-      WithRows(upperEdge, y, [&](auto& upper) {
-        y = PaintRows(outer, upper, y, std::min(m.y - 1, lastRow), painter);
-        upperFirst = upper.First();
-        upperLast = upper.Last();
-      });
-    }
+  const bool upperPart = t.y < m.y, lowerPart = m.y < b.y;
+  const Side outer(t.x, t.y, b.x, b.y);
+  Side upper, lower;
+  if (upperPart) upper = Side(t.x, t.y, m.x, m.y);
+  if (lowerPart) lower = Side(m.x, m.y, b.x, b.y);
+  // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
+  const bool outerRight = int64_t(m.x - t.x) * (b.y - t.y) < int64_t(m.y - t.y) * (b.x - t.x);
+  const auto paint = [&](int y, const Run& run) { painter.Paint(y, run.from, run.to); };
+  const auto rows = [&](Ramp& outerBound, Ramp& inner, int y, int last) {
+    return outerRight ? RampRows(inner, outerBound, y, last, painter)
+                      : RampRows(outerBound, inner, y, last, painter);
+  };
+
+  int y = firstRow;
+  if (y == t.y) {
+    const Run run =
+        upperPart ? upper.Top() : Union({std::min(t.x, m.x), std::max(t.x, m.x)}, lower.Top());
+    paint(y++, Union(outer.Top(), run));
     if (y > lastRow) return;
-    if (y == m.y) {
-      const int lowerFirst = m.y == b.y ? std::min(m.x, b.x) : INT_MAX;
-      const int lowerLast = m.y == b.y ? std::max(m.x, b.x) : INT_MIN;
-      if (m.y == b.y) {
-        painter.Paint(y, std::min({outer.First(), upperFirst, lowerFirst}),
-                      std::max({outer.Last(), upperLast, lowerLast}));
-        return;
-      }
+  }
+  Ramp outerBound = outerRight ? outer.Right() : outer.Left();
+  outerBound.Skip(y - t.y);
+  if (upperPart && y < m.y) {
+    Ramp inner = outerRight ? upper.Left() : upper.Right();
+    inner.Skip(y - t.y);
+    y = rows(outerBound, inner, y, std::min(m.y - 1, lastRow));
+    if (y > lastRow) return;
+  }
+  if (upperPart && y == m.y) {
+    if (!lowerPart) {
+      return paint(y, Union(Union(outer.Bottom(), upper.Bottom()),
+                            {std::min(m.x, b.x), std::max(m.x, b.x)}));
     }
-    WithRows(lowerEdge, y, [&](auto& lower) {
-      if (y == m.y) {
-        painter.Paint(y, std::min({outer.First(), upperFirst, lower.First()}),
-                      std::max({outer.Last(), upperLast, lower.Last()}));
-        outer.Next();
-        lower.Next();
-        ++y;
-      }
-      PaintRows(outer, lower, y, lastRow, painter);
-    });
-  });
+    paint(y, Union(outer.Inner(outerBound, outerRight), Union(upper.Bottom(), lower.Top())));
+    if (++y > lastRow) return;
+    outerBound.Next();
+  }
+  if (!lowerPart) return;
+  if (y < b.y) {
+    Ramp inner = outerRight ? lower.Left() : lower.Right();
+    inner.Skip(y - m.y);
+    y = rows(outerBound, inner, y, std::min(b.y - 1, lastRow));
+    if (y > lastRow) return;
+  }
+  paint(y, Union(outer.Bottom(), lower.Bottom()));
 }
 
 void ScrollRect(const Canvas& c, int x1, int y1, int x2, int y2, int distance, const Brush& fill) {
