@@ -514,7 +514,12 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   if (lowerPart) lower = Side(m.x, m.y, b.x, b.y);
   // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
   const bool outerRight = int64_t(m.x - t.x) * (b.y - t.y) < int64_t(m.y - t.y) * (b.x - t.x);
-  const auto paint = [&](int y, const Run& run) { painter.Paint(y, run.from, run.to); };
+  // A corner's row; a solid brush's ink is the same in every row.
+  const auto paint = [&](int y, const Run& run) {
+    if (painter.pattern != nullptr) return painter.Paint(y, run.from, run.to);
+    const int from = std::max(run.from, painter.clipLeft), to = std::min(run.to, painter.clipRight);
+    if (from <= to) PaintSpan<false>(c.Row(y), c.width, from, to, painter.solid);
+  };
   const auto rows = [&](Ramp& outerBound, Ramp& inner, int y, int last) {
     return outerRight ? RampRows(inner, outerBound, y, last, painter)
                       : RampRows(outerBound, inner, y, last, painter);
