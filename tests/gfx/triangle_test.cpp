@@ -102,6 +102,39 @@ TEST(TriangleFill, CoversTheCentresInsideAndTheEdgesAsLinesInEachRowOfTheClipWin
   }
 }
 
+// Slivers: two edges leaving one corner at nearly the same slope, steep against shallow and
+// either alike, to the left and right, up and down. Between the corners' rows one edge's pixels
+// start each row and the other's end it, however close the two come.
+TEST(TriangleFill, SliversBetweenEdgesOfNearlyOneSlopeAreTheirEdgesAndTheCentresBetween) {
+  Pc p(4);
+  const int width = p.width(), height = p.height();
+  const int cx = width / 2, cy = height / 2;
+  const Window whole{0, 0, width - 1, height - 1};
+  for (int h = 1; h <= 12; ++h) {
+    for (const int k : {0, h - 1, h, h + 1, 2 * h, 2 * h + 1, 3 * h + 1}) {
+      for (const int across : {-1, 1}) {
+        for (const int down : {-1, 1}) {
+          for (const int turn : {-1, 1}) {
+            const int far = h + 3;
+            const Triangle t{cx,
+                             cy,
+                             cx + across * k,
+                             cy + down * h,
+                             cx + across * (k * far / h + turn),
+                             cy + down * far};
+            const std::vector<uint8_t> expected = Expected(p, t, whole);
+            p.Fill(0, 0, width - 1, height - 1, 0);
+            p.Mode(2);
+            p.Call(kFillTriangle, t.x1, t.y1, t.x2, t.y2, t.x3, t.y3, 1);
+            EXPECT_EQ(Changed(expected, p.Drawn()).size(), 0u)
+                << t.x1 << "," << t.y1 << " " << t.x2 << "," << t.y2 << " " << t.x3 << "," << t.y3;
+          }
+        }
+      }
+    }
+  }
+}
+
 // A pattern triangle is the same triangle with the pattern's clear pixels left as they were.
 TEST(TriangleFill, PatternTrianglesAreTheTriangleThroughTheScreenPattern) {
   Pc p(3);
