@@ -24,7 +24,9 @@ void OnFatalSignal(int sig) {
   std::raise(sig);
 }
 
-int RunErrorForSignal(int sig) { return sig == SIGFPE ? 200 : 216; }
+int RunErrorForSignal(int sig) {
+  return sig == SIGFPE ? 200 : 216;
+}
 
 // Standard output on the terminal: the default functions of the output record.
 int TerminalFlush(dos::TextRec& f) {
@@ -32,7 +34,9 @@ int TerminalFlush(dos::TextRec& f) {
   f.bufPos = 0;
   return 0;
 }
-int Nothing(dos::TextRec&) { return 0; }
+int Nothing(dos::TextRec&) {
+  return 0;
+}
 
 }  // namespace
 
@@ -95,8 +99,12 @@ Machine::~Machine() {
   g_current = previous_;
 }
 
-Machine& Machine::Current() { return *g_current; }
-bool Machine::HasCurrent() { return g_current != nullptr; }
+Machine& Machine::Current() {
+  return *g_current;
+}
+bool Machine::HasCurrent() {
+  return g_current != nullptr;
+}
 
 void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stub,
                              std::function<void(dos::Registers&)> handler) {

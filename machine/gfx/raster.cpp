@@ -89,11 +89,18 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
   // they were: read back after the words that overlap it were written, it would have to wait
   // for them to reach the cache. The pixels both words hold get the same value from each.
   const uint64_t last = combined(x2 - 7, all);
-  int at = x1;
-  do {
-    word(at, all);
-    at += 8;
-  } while (x2 - at >= 8);
+  // Every whole word starts at the same x mod 8, so the masks are turned once for all of them.
+  const int turn = 8 * (x1 & 7);
+  const uint64_t andMask = turned ? std::rotr(ink.andMask, turn) : ink.andMask;
+  const uint64_t xorMask = turned ? std::rotr(ink.xorMask, turn) : ink.xorMask;
+  const int words = (x2 - x1 + 1) / 8;
+  uint8_t* p = row + x1;
+  for (int i = 0; i < words; ++i, p += 8) {
+    uint64_t d;
+    std::memcpy(&d, p, 8);
+    d = (d & andMask) ^ xorMask;
+    std::memcpy(p, &d, 8);
+  }
   std::memcpy(row + x2 - 7, &last, 8);
 }
 
