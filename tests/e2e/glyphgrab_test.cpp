@@ -20,18 +20,6 @@ constexpr std::size_t kFontBytes = 29184;
 constexpr std::size_t kRecordStart = 512;
 constexpr std::size_t kRecordBytes = 112;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  const std::string s = Slurp(path);
-  return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 uint16_t Word(const std::vector<uint8_t>& bytes, std::size_t at) {
   return uint16_t(bytes[at] | bytes[at + 1] << 8);
 }
@@ -100,7 +88,7 @@ TEST(Glyphgrab, QuitAtOnceWritesTheBlankFont) {
   const auto r = RunGlyphgrab(f, "key Q\n");
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(Bytes(f.dir + "/OUT.FON"), BlankFont());
+  EXPECT_EQ(support::FileBytes(f.dir + "/OUT.FON"), BlankFont());
 }
 
 TEST(Glyphgrab, ANineByFourteenCapture) {
@@ -110,7 +98,7 @@ TEST(Glyphgrab, ANineByFourteenCapture) {
       RunGlyphgrab(f, Repeat("key 4", 15) + Repeat("key 8", 22) + "snapshot small.png\n" +
                           Click(x, y) + "snapshot captured.png\nkey Q\n");
   ASSERT_EQ(r.status, 0) << r.err;
-  const std::vector<uint8_t> font = Bytes(f.dir + "/OUT.FON");
+  const std::vector<uint8_t> font = support::FileBytes(f.dir + "/OUT.FON");
   ASSERT_EQ(font.size(), kFontBytes);
   EXPECT_EQ(Word(font, kRecordStart), 8);
   EXPECT_EQ(Word(font, kRecordStart + 2), 14);
@@ -147,7 +135,7 @@ TEST(Glyphgrab, AFailedSaveKeepsTheEarlierFile) {
   r = RunGlyphgrab(f, Click(20, 20) + "key Q\n");
   EXPECT_EQ(r.status, 101);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(Slurp(f.dir + "/OUT.FON"), "the earlier font");
+  EXPECT_EQ(support::FileText(f.dir + "/OUT.FON"), "the earlier font");
   EXPECT_FALSE(fs::exists(fs::symlink_status(f.dir + "/OUT.$$$")));
 }
 

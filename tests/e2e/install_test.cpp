@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::string Quoted(const fs::path& path) {
   return "'" + path.string() + "'";
 }
@@ -35,7 +28,7 @@ class Install : public ::testing::Test {
     status_ = std::system(("cmake --install " + Quoted(build) + " --prefix " + Quoted(prefix_) +
                            " > " + Quoted(log) + " 2>&1")
                               .c_str());
-    log_ = Slurp(log);
+    log_ = support::FileText(log);
   }
   void SetUp() override { ASSERT_EQ(status_, 0) << log_; }
 
@@ -62,7 +55,8 @@ TEST_F(Install, PutsProgramsFontsAndManualPagesInPlace) {
   }
   for (const char* font : kFonts) {
     const fs::path installed = prefix_ / "share/voxora/fonts" / font;
-    EXPECT_EQ(Slurp(installed), Slurp(fs::path(support::FontDir()) / font)) << installed;
+    EXPECT_EQ(support::FileText(installed), support::FileText(fs::path(support::FontDir()) / font))
+        << installed;
     EXPECT_EQ(fs::file_size(installed), 29184u) << installed;
   }
 }
@@ -130,8 +124,8 @@ TEST_F(Install, EveryManualPageRendersWithoutWarnings) {
                                     Quoted(out) + " 2> " + Quoted(err))
                                        .c_str());
     EXPECT_EQ(status, 0) << program;
-    EXPECT_EQ(Slurp(err), "") << program;
-    const std::string text = Slurp(out);
+    EXPECT_EQ(support::FileText(err), "") << program;
+    const std::string text = support::FileText(out);
     for (const char* section : {"NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES"}) {
       EXPECT_NE(text.find(section), std::string::npos) << program << " lacks " << section;
     }

@@ -17,18 +17,6 @@ using capture_test::Click;
 
 constexpr std::size_t kPictureBytes = 914;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  const std::string s = Slurp(path);
-  return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 struct Folder {
   std::string dir = support::FreshDir("tilegrab-e2e");
   capture_test::ScreenPicture screen = capture_test::SpeckledScreen();
@@ -86,7 +74,7 @@ TEST(Tilegrab, Arguments) {
   }
   // The failures came before graphics: the kernel was never asked for anything, so the log
   // holds program ends only.
-  std::istringstream log(Slurp(f.dir + "/log"));
+  std::istringstream log(support::FileText(f.dir + "/log"));
   for (std::string l; std::getline(log, l);) EXPECT_EQ(l.rfind("exit ", 0), 0u) << l;
 }
 
@@ -101,7 +89,7 @@ TEST(Tilegrab, ThirtyTwoCaptures) {
       RunTilegrab(f, {"SCREEN.PNG", "TILES", "50", "40"}, script, {{"PC_LOG", f.dir + "/log"}});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "");
-  const std::vector<uint8_t> pictures = Bytes(f.dir + "/TILES.PIC");
+  const std::vector<uint8_t> pictures = support::FileBytes(f.dir + "/TILES.PIC");
   ASSERT_EQ(pictures.size(), 29248u);
   for (int n = 1; n <= 32; ++n) {
     const std::size_t start = kPictureBytes * (n - 1);
@@ -114,10 +102,10 @@ TEST(Tilegrab, ThirtyTwoCaptures) {
         ASSERT_EQ(bit, expected) << "picture " << n << " pixel " << x << "," << y;
       }
   }
-  EXPECT_EQ(Bytes(f.dir + "/TILES.DEF"),
+  EXPECT_EQ(support::FileBytes(f.dir + "/TILES.DEF"),
             (std::vector<uint8_t>{0x20, 0x00, 0x64, 0x00, 0x46, 0x00, 0x92, 0x03, 0x40, 0x72}));
 
-  std::istringstream log(Slurp(f.dir + "/log"));
+  std::istringstream log(support::FileText(f.dir + "/log"));
   std::vector<std::string> lines;
   for (std::string l; std::getline(log, l);) lines.push_back(l);
   ASSERT_EQ(lines.size(), 33u);

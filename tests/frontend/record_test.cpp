@@ -12,19 +12,13 @@
 #include "frontend/window_keys.h"
 #include "machine/dos.h"
 #include "machine/pc_keys.h"
+#include "tests/support/e2e.h"
 #include "tests/support/test_pc.h"
 
 namespace {
 
 using pc::Key;
 using pc::Recorder;
-
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
 
 // The key a one-line script gives the program.
 std::optional<Key> KeyOfLine(const std::string& line) {
@@ -87,7 +81,7 @@ class RecordTest : public ::testing::Test {
   }
   // The recorded lines without the comments.
   std::vector<std::string> Commands() const {
-    std::istringstream in(Slurp(path_));
+    std::istringstream in(support::FileText(path_));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
       if (line.rfind("#", 0) != 0) lines.push_back(line);
@@ -124,11 +118,12 @@ TEST_F(RecordTest, AReplayGivesTheProgramEachInputWhenTheUserGaveIt) {
   EXPECT_EQ(Commands(), (std::vector<std::string>{
                             "wait 500", "move 10 20", "press left", "release left", "wait 410",
                             "type a", "move 31 41", "wait 190", "key Alt+G", "wait 720"}));
-  EXPECT_NE(Slurp(path_).find("# key 0 59 "), std::string::npos) << Slurp(path_);
-  EXPECT_NE(Slurp(path_).find("# the recording ends here\n"), std::string::npos);
+  EXPECT_NE(support::FileText(path_).find("# key 0 59 "), std::string::npos)
+      << support::FileText(path_);
+  EXPECT_NE(support::FileText(path_).find("# the recording ends here\n"), std::string::npos);
 
   // The replay, watched by a program that polls as the programs do.
-  support::TestPc pc(3, Slurp(path_));
+  support::TestPc pc(3, support::FileText(path_));
   struct Seen {
     std::string what;
     uint64_t us;

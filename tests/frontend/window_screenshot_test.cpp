@@ -20,13 +20,6 @@ using test::Child;
 
 constexpr int kStartMs = 10'000;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream all;
-  all << in.rdbuf();
-  return all.str();
-}
-
 // The probe's scene as the headless front end snapshots it.
 support::Picture HeadlessScene() {
   support::RunSpec spec;
@@ -53,10 +46,10 @@ TEST(WindowScreenshot, TakesTheFirstFreeNumberAndNeverReplacesAFile) {
     const auto path = pc::WriteScreenshot(*pc.machine, dir, error);
     ASSERT_TRUE(path) << error;
     EXPECT_EQ(*path, dir + "/" + expected);
-    EXPECT_EQ(Slurp(*path), Slurp(dir + "/expected.png"));
+    EXPECT_EQ(support::FileText(*path), support::FileText(dir + "/expected.png"));
   }
-  EXPECT_EQ(Slurp(dir + "/SCREEN01.PNG"), "an earlier file");
-  EXPECT_EQ(Slurp(dir + "/SCREEN03.PNG"), "another");
+  EXPECT_EQ(support::FileText(dir + "/SCREEN01.PNG"), "an earlier file");
+  EXPECT_EQ(support::FileText(dir + "/SCREEN03.PNG"), "another");
 
   EXPECT_FALSE(pc::WriteScreenshot(*pc.machine, dir + "/nofolder", error));
   EXPECT_EQ(error, dir + "/nofolder/SCREEN01.PNG: No such file or directory");
@@ -103,7 +96,7 @@ TEST(WindowScreenshot, F12WritesTheShownPageAndIsNotAKeyOfTheProgram) {
     EXPECT_EQ(shot.width, scene.width) << name;
     EXPECT_TRUE(shot.pixels == scene.pixels) << name << ": the pointer is never in the picture";
   }
-  EXPECT_EQ(Slurp(dir + "/SCREEN01.PNG"), "an earlier file");
+  EXPECT_EQ(support::FileText(dir + "/SCREEN01.PNG"), "an earlier file");
   if (!HasFailure()) fs::remove_all(dir);
 }
 

@@ -25,18 +25,6 @@ constexpr uint16_t kGetImage = 21;
 constexpr uint16_t kWriteChar = 35;
 constexpr uint16_t kSetTextPos = 36;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  const std::string s = Slurp(path);
-  return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 std::vector<uint8_t> BlankFont() {
   std::vector<uint8_t> font(kFontFileSize);
   BuildBlankFont(font.data());
@@ -133,7 +121,7 @@ TEST_F(GlyphgrabTest, WithoutTheKernelItSaysSoAndWritesNothing) {
 
 TEST_F(GlyphgrabTest, QuitAtOnceSavesTheBlankFont) {
   EXPECT_EQ(Run("key Q\n"), 0);
-  EXPECT_EQ(Bytes(fontFile), BlankFont());
+  EXPECT_EQ(support::FileBytes(fontFile), BlankFont());
   EXPECT_EQ(pc->machine->gfx->state().mode, 0) << "graphics left";
   EXPECT_EQ(pc->out, "");
   EXPECT_EQ(TextsAt(1), std::vector<std::string>{"Q)uit and save  I)nvert  8, 2, 4, 6 resize"});
@@ -147,7 +135,7 @@ TEST_F(GlyphgrabTest, ANineByFourteenCaptureFillsItsRecordAndNothingElse) {
     const int x = 101, y = 43;
     EXPECT_EQ(Run(Repeat("key 4", 15) + Repeat("key 8", 22) + Click(x, y) + "key q\n", displayType),
               0);
-    const std::vector<uint8_t> font = Bytes(fontFile);
+    const std::vector<uint8_t> font = support::FileBytes(fontFile);
     ASSERT_EQ(font.size(), kFontFileSize);
     ExpectGlyph(font, 0, x, y, 9, 14);
     const uint8_t* record = GlyphRecordAddress(font.data(), 0);
@@ -168,7 +156,7 @@ TEST_F(GlyphgrabTest, AColourCaptureIsReducedToOnePlane) {
   ASSERT_TRUE(capture_test::WriteScreenFile(screenFile, screen));
   for (int displayType : {3, 4}) {
     EXPECT_EQ(Run(Click(200, 100) + "key Q\n", displayType), 0);
-    const std::vector<uint8_t> font = Bytes(fontFile);
+    const std::vector<uint8_t> font = support::FileBytes(fontFile);
     ASSERT_EQ(font.size(), kFontFileSize);
     ExpectGlyph(font, 0, 200, 100, 24, 36);
     const std::vector<uint8_t> blank = BlankFont();
@@ -192,7 +180,7 @@ TEST_F(GlyphgrabTest, TheRectangleStaysBetweenOneByOneAndTwentyFourByThirtySix) 
   };
   for (const Row& row : rows) {
     EXPECT_EQ(Run(row.keys + Click(300, 200) + "key Q\n"), 0);
-    const std::vector<uint8_t> font = Bytes(fontFile);
+    const std::vector<uint8_t> font = support::FileBytes(fontFile);
     ASSERT_EQ(font.size(), kFontFileSize);
     ExpectGlyph(font, 0, 300, 200, row.width, row.height);
     // The rectangle on the screen has the same size.
@@ -207,7 +195,7 @@ TEST_F(GlyphgrabTest, TheRectangleStaysBetweenOneByOneAndTwentyFourByThirtySix) 
 
 TEST_F(GlyphgrabTest, TheCaptureIsTakenWhereTheButtonComesUp) {
   EXPECT_EQ(Run("move 50 60\npress left\nmove 70 90\nmove 211 137\nrelease left\nkey Q\n"), 0);
-  const std::vector<uint8_t> font = Bytes(fontFile);
+  const std::vector<uint8_t> font = support::FileBytes(fontFile);
   ASSERT_EQ(font.size(), kFontFileSize);
   ExpectGlyph(font, 0, 211, 137, 24, 36);
   EXPECT_EQ(CallCount(kGetImage), 1);
@@ -226,7 +214,7 @@ TEST_F(GlyphgrabTest, QuitWithTheLeftButtonHeldCapturesOnceThenSaves) {
     return pc->machine->Run(GlyphgrabMain);
   };
   EXPECT_EQ(run(), 0);
-  const std::vector<uint8_t> font = Bytes(fontFile);
+  const std::vector<uint8_t> font = support::FileBytes(fontFile);
   ASSERT_EQ(font.size(), kFontFileSize);
   ExpectGlyph(font, 0, 120, 80, 24, 36);
   EXPECT_EQ(CallCount(kGetImage), 1);
@@ -236,14 +224,14 @@ TEST_F(GlyphgrabTest, TheRightButtonAloneOrWithTheLeftCapturesNothing) {
   EXPECT_EQ(Run("move 100 100\npress right\nrelease right\n"
                 "press right\npress left\nrelease left\nrelease right\nkey Q\n"),
             0);
-  EXPECT_EQ(Bytes(fontFile), BlankFont());
+  EXPECT_EQ(support::FileBytes(fontFile), BlankFont());
   EXPECT_EQ(CallCount(kGetImage), 0);
 }
 
 TEST_F(GlyphgrabTest, CapitalIInvertsLowerCaseIDoesNothingAndLowerCaseQQuits) {
   EXPECT_EQ(Run("key i\nkey x\nkey Left\nkey q\n"), 0);
   EXPECT_EQ(CallCount(kInvertScreen), 0);
-  EXPECT_EQ(Bytes(fontFile), BlankFont());
+  EXPECT_EQ(support::FileBytes(fontFile), BlankFont());
   EXPECT_EQ(Run("key I\nsnapshot " + dir + "/inverted.png\nkey I\nkey Q\n"), 0);
   EXPECT_EQ(CallCount(kInvertScreen), 2);
   // The shown picture is inverted, the rectangle outline aside.
@@ -266,7 +254,7 @@ TEST_F(GlyphgrabTest, TheCounterStopsAt254AndRecord255StaysBlank) {
   std::string script = "move 10 20\n" + Repeat("press left\nrelease left", 255);
   script += Repeat("key 4", 20) + Repeat("key 8", 30) + Click(400, 150) + "key Q\n";
   EXPECT_EQ(Run(script), 0);
-  const std::vector<uint8_t> font = Bytes(fontFile);
+  const std::vector<uint8_t> font = support::FileBytes(fontFile);
   ASSERT_EQ(font.size(), kFontFileSize);
   for (int code = 0; code < 254; ++code) ExpectGlyph(font, code, 10, 20, 24, 36);
   ExpectGlyph(font, 254, 400, 150, 4, 6);
@@ -314,7 +302,7 @@ TEST_F(GlyphgrabTest, AShortWriteKeepsTheEarlierFileAndEndsWithItsErrorCode) {
   EXPECT_EQ(Run(Click(30, 30) + "key Q\n"), 101);
   EXPECT_EQ(pc->out, "");
   EXPECT_EQ(pc->machine->gfx->state().mode, 0) << "graphics left";
-  EXPECT_EQ(Slurp(fontFile), "the earlier font");
+  EXPECT_EQ(support::FileText(fontFile), "the earlier font");
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/OUT.$$$"))) << "nothing left behind";
 }
 
@@ -331,7 +319,7 @@ TEST_F(GlyphgrabTest, ATargetThatCannotBeReplacedKeepsItsPlace) {
 TEST_F(GlyphgrabTest, ASaveReplacesAnEarlierFileWhole) {
   { std::ofstream(fontFile) << std::string(40000, 'x'); }
   EXPECT_EQ(Run("key Q\n"), 0);
-  EXPECT_EQ(Bytes(fontFile), BlankFont());
+  EXPECT_EQ(support::FileBytes(fontFile), BlankFont());
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
   std::sort(names.begin(), names.end());
@@ -343,7 +331,7 @@ TEST_F(GlyphgrabTest, WithoutAMouseOnlyQuitWorks) {
   pc::Settings noMouse;
   noMouse.mousePresent = false;
   EXPECT_EQ(Run("key 4\nkey 8\nkey Q\n", 1, noMouse), 0);
-  EXPECT_EQ(Bytes(fontFile), BlankFont());
+  EXPECT_EQ(support::FileBytes(fontFile), BlankFont());
   EXPECT_EQ(CallCount(kGetImage), 0);
 }
 

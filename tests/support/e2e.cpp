@@ -24,6 +24,15 @@ std::string Slurp(const std::string& path) {
 
 }  // namespace
 
+std::string FileText(const std::string& path) {
+  return Slurp(path);
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  const std::string s = Slurp(path);
+  return std::vector<uint8_t>(s.begin(), s.end());
+}
+
 std::string BinDir() {
   return PC_BIN_DIR;
 }

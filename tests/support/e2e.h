@@ -13,6 +13,10 @@ std::string FontDir();  // build/fonts
 // A new empty folder for one test.
 std::string FreshDir(const std::string& name);
 
+// The whole of a file, as text or as bytes; empty when it cannot be read.
+std::string FileText(const std::string& path);
+std::vector<uint8_t> FileBytes(const std::string& path);
+
 struct RunSpec {
   std::string program;  // "voxora", "glyphgrab", "tilegrab" (in BinDir) or a path
   std::vector<std::string> args;

@@ -26,18 +26,6 @@ constexpr uint16_t kSetTextPos = 36;
 
 constexpr std::size_t kPictureBytes = 914;
 
-std::string Slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<uint8_t> Bytes(const std::string& path) {
-  const std::string s = Slurp(path);
-  return std::vector<uint8_t>(s.begin(), s.end());
-}
-
 uint16_t Word(const std::vector<uint8_t>& bytes, std::size_t at) {
   return uint16_t(bytes[at] | bytes[at + 1] << 8);
 }
@@ -184,13 +172,13 @@ TEST_F(TilegrabTest, ThirtyTwoCapturesMakeThePictureAndDefinitionFiles) {
     settings.logFile = dir + "/log" + std::to_string(displayType);
     auto place = [](int n) { return std::pair{5 + 17 * n, 3 + 4 * n}; };
     EXPECT_EQ(Run("37", "29", ThirtyTwoCaptures(place), displayType, settings), 0);
-    const std::vector<uint8_t> pictures = Bytes(base + ".PIC");
+    const std::vector<uint8_t> pictures = support::FileBytes(base + ".PIC");
     ASSERT_EQ(pictures.size(), 29248u);
     for (int n = 1; n <= 32; ++n) {
       const auto [x, y] = place(n);
       ExpectPicture(pictures, n, x, y, 37, 29);
     }
-    EXPECT_EQ(Bytes(base + ".DEF"),
+    EXPECT_EQ(support::FileBytes(base + ".DEF"),
               (std::vector<uint8_t>{0x20, 0x00, 0x64, 0x00, 0x46, 0x00, 0x92, 0x03, 0x40, 0x72}));
     EXPECT_EQ(pc->out, "");
 
@@ -200,7 +188,7 @@ TEST_F(TilegrabTest, ThirtyTwoCapturesMakeThePictureAndDefinitionFiles) {
     for (int n = 1; n <= 33; ++n) EXPECT_EQ(numbers[n - 1], std::to_string(n));
 
     // A beep after every capture.
-    std::istringstream log(Slurp(settings.logFile));
+    std::istringstream log(support::FileText(settings.logFile));
     int tones = 0;
     for (std::string line; std::getline(log, line);) {
       if (line.rfind("tone", 0) == 0) {
@@ -222,7 +210,7 @@ TEST_F(TilegrabTest, ThirtyTwoCapturesMakeThePictureAndDefinitionFiles) {
 
 TEST_F(TilegrabTest, AWholeFrameCaptureAndAOnePixelCapture) {
   EXPECT_EQ(Run("100", "70", ThirtyTwoCaptures([](int n) { return std::pair{3 * n, 2 * n}; })), 0);
-  std::vector<uint8_t> pictures = Bytes(base + ".PIC");
+  std::vector<uint8_t> pictures = support::FileBytes(base + ".PIC");
   ASSERT_EQ(pictures.size(), 29248u);
   for (int n = 1; n <= 32; ++n) ExpectPicture(pictures, n, 3 * n, 2 * n, 100, 70);
 
@@ -230,7 +218,7 @@ TEST_F(TilegrabTest, AWholeFrameCaptureAndAOnePixelCapture) {
   int x = 200, y = 100;
   while (screen.At(x, y) == 0) ++x;
   EXPECT_EQ(Run("1", "1", ThirtyTwoCaptures([&](int) { return std::pair{x, y}; })), 0);
-  pictures = Bytes(base + ".PIC");
+  pictures = support::FileBytes(base + ".PIC");
   ASSERT_EQ(pictures.size(), 29248u);
   for (int n = 1; n <= 32; ++n) {
     ExpectPicture(pictures, n, x, y, 1, 1);
@@ -242,7 +230,7 @@ TEST_F(TilegrabTest, TheCaptureIsTakenWhereTheButtonComesUp) {
   std::string script = "move 40 40\npress left\nmove 80 60\nmove 251 133\nrelease left\n";
   script += ThirtyTwoCaptures([](int n) { return std::pair{10 * n, 100}; });
   EXPECT_EQ(Run("64", "48", script), 0);
-  const std::vector<uint8_t> pictures = Bytes(base + ".PIC");
+  const std::vector<uint8_t> pictures = support::FileBytes(base + ".PIC");
   ASSERT_EQ(pictures.size(), 29248u);
   ExpectPicture(pictures, 1, 251, 133, 64, 48);
   ExpectPicture(pictures, 2, 10, 100, 64, 48);
@@ -256,7 +244,7 @@ TEST_F(TilegrabTest, AColourCaptureIsReducedToOnePlane) {
   for (int displayType : {3, 4}) {
     auto place = [](int n) { return std::pair{11 * n, 3 * n}; };
     EXPECT_EQ(Run("100", "70", ThirtyTwoCaptures(place), displayType), 0);
-    const std::vector<uint8_t> pictures = Bytes(base + ".PIC");
+    const std::vector<uint8_t> pictures = support::FileBytes(base + ".PIC");
     ASSERT_EQ(pictures.size(), 29248u);
     for (int n = 1; n <= 32; ++n) {
       const auto [x, y] = place(n);
@@ -304,7 +292,7 @@ TEST_F(TilegrabTest, AShortWriteOfThePictureFileKeepsTheEarlierFilesAndWritesNoD
   fs::create_symlink("/dev/full", dir + "/TILES.$$$");
   EXPECT_EQ(Run("10", "10", ThirtyTwoCaptures([](int n) { return std::pair{n, n}; })), 1);
   EXPECT_EQ(pc->out, "Fatal error\n");
-  EXPECT_EQ(Slurp(base + ".PIC"), "earlier pictures");
+  EXPECT_EQ(support::FileText(base + ".PIC"), "earlier pictures");
   EXPECT_FALSE(fs::exists(base + ".DEF"));
   EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/TILES.$$$"))) << "nothing left behind";
 }
