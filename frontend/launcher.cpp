@@ -1,4 +1,6 @@
 // main() of every program: settings, the machine, the front end, the run.
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +96,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   }
 
   Machine machine(*settings, info, std::move(args));
+#ifndef __EMSCRIPTEN__
+  // Under emscripten every stream counts as a terminal, so the node build never writes escapes.
+  machine.text.escapes = isatty(STDOUT_FILENO) != 0;
+#endif
   if (machine.gfx) machine.gfx->recordCalls = false;
   std::unique_ptr<Frontend> frontend;
   if (!settings->script.empty()) {

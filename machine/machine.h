@@ -47,6 +47,9 @@ struct MachineOff {
 // The text screen: standard output, or a string when a test captures it.
 struct TextScreen {
   std::string* capture = nullptr;
+  // Cursor moves and low intensity as terminal escape codes; the front end that knows its
+  // output is a terminal sets it.
+  bool escapes = false;
   bool lowIntensity = false;
   int column = 1, row = 1;
   void Write(std::string_view text);
