@@ -10,7 +10,7 @@
 
 extern "C" {
 void web_js_present(const uint8_t* rgba, int width, int height);
-void web_js_pointer(int visible);
+void web_js_pointer(int visible, int x, int y);
 void web_js_tone(int hz);
 void web_js_scan();
 void web_js_download(const char* path, const char* name);
@@ -149,9 +149,11 @@ void WebFrontend::Yield(Machine& m, double ms) {
   const double now = NowMs();
   if (graphics_ && m.gfx && now >= nextPresentMs_ && PictureChanged(m)) Present(m);
   const bool pointer = m.mouse.PointerVisible() && graphics_;
-  if (pointer != shownPointer_) {
+  if (pointer != shownPointer_ || (pointer && (m.mouse.x() != shownX_ || m.mouse.y() != shownY_))) {
     shownPointer_ = pointer;
-    web_js_pointer(pointer);
+    shownX_ = m.mouse.x();
+    shownY_ = m.mouse.y();
+    web_js_pointer(pointer, shownX_, shownY_);
   }
   if (now >= nextScanMs_) {
     nextScanMs_ = now + kScanMs;

@@ -81,6 +81,7 @@ class WebFrontend : public Frontend {
   uint64_t seenVersion_ = UINT64_MAX;
   std::vector<uint8_t> shownPixels_;
   bool shownPointer_ = false;
+  int shownX_ = -1, shownY_ = -1;
   std::vector<uint8_t> rgba_;
 };
 

@@ -5,8 +5,8 @@ mergeInto(LibraryManager.library, {
   web_js_present: function (rgba, width, height) {
     Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
   },
-  web_js_pointer: function (visible) {
-    Module.page.pointer(!!visible);
+  web_js_pointer: function (visible, x, y) {
+    Module.page.pointer(!!visible, x, y);
   },
   web_js_tone: function (hz) {
     Module.page.tone(hz);
