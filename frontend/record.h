@@ -28,8 +28,12 @@ class Recorder final : public InputListener {
  public:
   static constexpr uint64_t kGapUs = kScriptGapUs;
 
-  // Creates `path`, or empties it; nothing, with `error` set, when it cannot.
+  // A recording into `path`, which is found writable but left as it is until Begin; nothing,
+  // with `error` set, when it cannot be written.
   static std::unique_ptr<Recorder> Create(const std::string& path, std::string& error);
+  // Empties the file (or creates it) and writes the heading: the user can now give input. Until
+  // then nothing is written; a run that never begins leaves an earlier recording alone.
+  void Begin();
   ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
@@ -51,12 +55,13 @@ class Recorder final : public InputListener {
   void Finish(uint64_t us);
 
  private:
-  Recorder(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  explicit Recorder(std::string path) : path_(std::move(path)) {}
   void Command(uint64_t us, const std::string& line);
   void Line(const std::string& line);
 
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
   std::string path_;
+  bool begun_ = false;
   bool started_ = false;
   bool any_ = false;  // a command has been written
   bool finished_ = false;

@@ -39,6 +39,8 @@ constexpr uint64_t kAudioIdleUs = 2'000'000;
 // At the end, a beep still under way may take this long to play out.
 constexpr uint64_t kAudioDrainUs = 250'000;
 constexpr uint64_t kDefaultRefreshUs = 1'000'000 / 60;
+// The status when there is no display to show the window on.
+constexpr int kNoDisplay = 69;
 
 // Phosphor colours of the two-colour displays; F10 steps through them.
 constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
@@ -79,26 +81,35 @@ struct SdlDelete {
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDelete>;
 
-// SDL's video subsystem for the life of the front end.
+// SDL for the life of the front end: the hints at once, the video subsystem when the window is
+// first needed.
 class SdlSession {
  public:
-  bool Start(std::string& error) {
+  SdlSession() {
     // Ctrl+C in the terminal stays the terminal's; Ctrl+C in the window is a key.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // The click that gives the window the focus is a click like any other: without this, X
     // drops a press that comes within moments of the focus change.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+
+  // False with `error` when there is no display to show a window on.
+  bool StartVideo(std::string& error) {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+      error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+      return false;
+    }
     const bool chosen = Set("SDL_VIDEODRIVER");
     // Only X unless Wayland is there too: trying Wayland without it reports on standard error.
     if (!chosen && !Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     IgnoreErrorsAboutGoneWindows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
-      SDL_Quit();
       return false;
     }
-    started_ = true;
     // Without a display SDL falls back on drivers that draw into memory; they count only when
     // the user asked for them.
     const std::string driver = SDL_GetCurrentVideoDriver();
@@ -117,21 +128,16 @@ class SdlSession {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
   }
-  ~SdlSession() {
-    if (started_) SDL_Quit();
-  }
-
- private:
-  bool started_ = false;
+  ~SdlSession() { SDL_Quit(); }
 };
 
 class WindowFrontend final : public Frontend {
  public:
   WindowFrontend(Console& c, Recorder* record)
-      : record_(record), originClockUs_(c.ClockUs()), lastClockUs_(c.ClockUs()) {}
+      : record_(record), originClockUs_(c.ClockUs()), lastClockUs_(c.ClockUs()) {
+    StartAudio();
+  }
   ~WindowFrontend() override;
-
-  bool Start(std::string& error);
 
   void Look(Console& c) override;
   void Delay(Console& c, uint32_t ms) override;
@@ -143,6 +149,9 @@ class WindowFrontend final : public Frontend {
 
  private:
   void StartAudio();
+  // The window opens when graphics are on and the program first looks for input or waits:
+  // only then is there something to show a person. Without a display the machine goes off.
+  void ShowGraphics(Console& c);
   void OpenWindow(Console& c);
   void CloseWindow();
   // Takes the events that have come; how many.
@@ -153,12 +162,16 @@ class WindowFrontend final : public Frontend {
   void Present(Console& c);
   void Render(const Console& c);
   void WaitUntil(Console& c, uint64_t deadlineUs);
+  // Sleeps until an event comes or `ms` pass; true when one came. Before the video starts there
+  // are no events, only the sleep.
+  bool WaitForEvent(int ms);
   void SyncClock(Console& c);
   uint64_t MachineUs() const;
   void IdleAudio();
   void Screenshot(const Console& c);
 
   SdlSession sdl_;
+  enum class Video { NotTried, Started, Missing } video_ = Video::NotTried;
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<ToneGenerator> tone_;
   bool audioRunning_ = false;
@@ -198,12 +211,6 @@ class WindowFrontend final : public Frontend {
 void FillAudio(void* user, Uint8* stream, int bytes) {
   static_cast<ToneGenerator*>(user)->Render(reinterpret_cast<int16_t*>(stream),
                                             bytes / int(sizeof(int16_t)), NowUs());
-}
-
-bool WindowFrontend::Start(std::string& error) {
-  if (!sdl_.Start(error)) return false;
-  StartAudio();
-  return true;
 }
 
 // Standard error goes to nowhere while it lives: the sound libraries report a missing device
@@ -265,14 +272,30 @@ WindowFrontend::~WindowFrontend() {
   CloseWindow();
 }
 
+void WindowFrontend::ShowGraphics(Console& c) {
+  if (window_ || !c.Graphics()) return;
+  if (video_ == Video::NotTried) {
+    std::string why;
+    video_ = sdl_.StartVideo(why) ? Video::Started : Video::Missing;
+    if (video_ == Video::Missing) {
+      throw MachineOff{kNoDisplay, "there is no display for the window (" + why +
+                                       "); to run without one, set PC_SCRIPT=FILE (a script "
+                                       "of input)"};
+    }
+  }
+  OpenWindow(c);
+}
+
 void WindowFrontend::OpenWindow(Console& c) {
-  if (window_) return;
   const gfx::DisplayInfo d = c.Display();
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
   const Size size = InitialWindowSize(d, c.WindowScale(), {usable.w, usable.h});
-  window_.reset(SDL_CreateWindow(c.ProgramName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  // Hidden until its renderer exists: making a renderer may replace the window, and a window
+  // shown before that would be a dead one on the screen for a moment.
+  window_.reset(SDL_CreateWindow(
+      c.ProgramName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (window_ && !renderer_) {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -286,7 +309,7 @@ void WindowFrontend::OpenWindow(Console& c) {
   if (!picture_ || !pointer_) {
     const std::string why = SDL_GetError();
     CloseWindow();
-    throw MachineOff{69, "cannot open the window: " + why};
+    throw MachineOff{kNoDisplay, "cannot open the window: " + why};
   }
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(pointer_.get(), SDL_ScaleModeNearest);
@@ -306,7 +329,10 @@ void WindowFrontend::OpenWindow(Console& c) {
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
     refreshUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
   }
+  SDL_ShowWindow(window_.get());
   SDL_StartTextInput();
+  // The recording begins with the first window a person can give input to.
+  if (record_) record_->Begin();
   dirty_ = true;
   seenVersion_ = ~0ull;
   shownPixels_.clear();
@@ -325,10 +351,7 @@ void WindowFrontend::CloseWindow() {
 }
 
 void WindowFrontend::GraphicsMode(Console& c, bool on) {
-  if (on) {
-    OpenWindow(c);
-    return;
-  }
+  if (on) return;  // the window opens at the next look or delay
   // Keys typed before the window went still reach the program (they wait in the console's
   // queue); a button held then is let go, as its release will never come.
   hostButtons_ = 0;
@@ -435,6 +458,7 @@ void WindowFrontend::Take(Console& c, const SDL_Event& e) {
 
 int WindowFrontend::Pump(Console& c) {
   lastPumpUs_ = NowUs();
+  if (video_ != Video::Started) return 0;
   int taken = 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -511,12 +535,20 @@ void WindowFrontend::Render(const Console& c) {
   shownPointerY_ = c.PointerY();
 }
 
+bool WindowFrontend::WaitForEvent(int ms) {
+  if (video_ != Video::Started) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return false;
+  }
+  return SDL_WaitEventTimeout(nullptr, ms) == 1;
+}
+
 // Sleeps until `deadlineUs`, taking the events that come meanwhile.
 void WindowFrontend::WaitUntil(Console& c, uint64_t deadlineUs) {
   for (uint64_t now = NowUs(); now < deadlineUs; now = NowUs()) {
     const uint64_t left = deadlineUs - now;
     if (left >= 1500) {
-      if (SDL_WaitEventTimeout(nullptr, int((left - 500) / 1000)) == 1) Pump(c);
+      if (WaitForEvent(int((left - 500) / 1000))) Pump(c);
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(left));
     }
@@ -553,6 +585,7 @@ void WindowFrontend::IdleAudio() {
 }
 
 void WindowFrontend::Look(Console& c) {
+  ShowGraphics(c);
   const uint64_t start = NowUs();
   const bool working = start - lastLookEndUs_ > kBusyGapUs;
   bool active = start - lastPumpUs_ >= kPumpIntervalUs && Pump(c) > 0;
@@ -566,7 +599,7 @@ void WindowFrontend::Look(Console& c) {
   } else if (++idleLooks_ >= kIdleLooks) {
     ++stats_.idleWaits;
     // The wait fetches events itself; they need taking only when one came.
-    const bool event = SDL_WaitEventTimeout(nullptr, kIdleWaitMs) == 1;
+    const bool event = WaitForEvent(kIdleWaitMs);
     lastPumpUs_ = NowUs();
     if (event && Pump(c) > 0) idleLooks_ = 0;
   }
@@ -576,6 +609,7 @@ void WindowFrontend::Look(Console& c) {
 }
 
 void WindowFrontend::Delay(Console& c, uint32_t ms) {
+  ShowGraphics(c);
   const uint64_t deadline = NowUs() + uint64_t(ms) * 1000;
   Pump(c);
   for (;;) {
@@ -608,23 +642,8 @@ void WindowFrontend::NoSound(Console&) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeWindowFrontend(Console& c, std::string& error, Recorder* record) {
-  constexpr const char* kHeadless = "; to run without one, set PC_SCRIPT=FILE (a script of input)";
-  if (!SdlSession::Set("DISPLAY") && !SdlSession::Set("WAYLAND_DISPLAY") &&
-      !SdlSession::Set("SDL_VIDEODRIVER")) {
-    error = std::string(
-                "there is no display for the window (neither DISPLAY nor WAYLAND_DISPLAY "
-                "is set)") +
-            kHeadless;
-    return nullptr;
-  }
-  auto front = std::make_unique<WindowFrontend>(c, record);
-  std::string why;
-  if (!front->Start(why)) {
-    error = "there is no display for the window (" + why + ")" + kHeadless;
-    return nullptr;
-  }
-  return front;
+std::unique_ptr<Frontend> MakeWindowFrontend(Console& c, Recorder* record) {
+  return std::make_unique<WindowFrontend>(c, record);
 }
 
 const WindowStats* WindowStatsOf(const Frontend& f) {

@@ -16,7 +16,6 @@ namespace pc {
 namespace {
 
 constexpr int kBadSetting = 64;
-constexpr int kNoDisplay = 69;
 
 // A script is text a person or a recording wrote; anything larger is not one (and a device
 // such as /dev/zero would never end).
@@ -103,11 +102,7 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   if (!settings->script.empty()) {
     frontend = std::make_unique<HeadlessFrontend>(std::move(script));
   } else {
-    frontend = MakeWindowFrontend(machine.console(), error, record.get());
-    if (!frontend) {
-      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
-      return kNoDisplay;
-    }
+    frontend = MakeWindowFrontend(machine.console(), record.get());
   }
   machine.SetFrontend(frontend.get());
   machine.console().SetListener(record.get());

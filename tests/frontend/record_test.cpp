@@ -77,6 +77,7 @@ class RecordTest : public ::testing::Test {
     std::string error;
     auto r = Recorder::Create(path_, error);
     EXPECT_TRUE(r) << error;
+    if (r) r->Begin();
     return r;
   }
   // The recorded lines without the comments.
