@@ -14,7 +14,7 @@
 
 #include "frontend/record.h"
 #include "frontend/window_geometry.h"
-#include "frontend/window_keys.h"
+#include "frontend/window_input.h"
 #include "frontend/window_screenshot.h"
 #include "frontend/window_tone.h"
 #include "frontend/window_x11.h"
@@ -157,7 +157,6 @@ class WindowFrontend final : public Frontend {
   // Takes the events that have come; how many.
   int Pump(Console& c);
   void Take(Console& c, const SDL_Event& e);
-  void PointerAt(Console& c, int windowX, int windowY);
   bool PictureChanged(const Console& c);
   void Present(Console& c);
   void Render(const Console& c);
@@ -182,7 +181,6 @@ class WindowFrontend final : public Frontend {
   SdlPtr<SDL_Texture> picture_;
   SdlPtr<SDL_Texture> pointer_;
   bool fullScreen_ = false;
-  bool hostCursorShown_ = true;
   std::size_t tint_ = 0;
   uint64_t refreshUs_ = kDefaultRefreshUs;
 
@@ -194,9 +192,8 @@ class WindowFrontend final : public Frontend {
   int shownPointerX_ = -1, shownPointerY_ = -1;
   uint64_t nextPresentUs_ = 0;
 
-  uint16_t hostButtons_ = 0;   // the buttons as the last queued event left them
-  bool dropNextText_ = false;  // the text of a key already taken as Alt+letter or the like
-  Recorder* record_;           // for notes and the last wait; it hears the input at the console
+  WindowInput input_;
+  Recorder* record_;  // for notes and the last wait; it hears the input at the console
 
   const uint64_t originUs_ = NowUs();
   const uint64_t originClockUs_;
@@ -346,7 +343,7 @@ void WindowFrontend::CloseWindow() {
   renderer_.reset();
   window_.reset();
   SDL_ShowCursor(SDL_ENABLE);
-  hostCursorShown_ = true;
+  input_.overPicture = false;
   fullScreen_ = false;
 }
 
@@ -354,104 +351,43 @@ void WindowFrontend::GraphicsMode(Console& c, bool on) {
   if (on) return;  // the window opens at the next look or delay
   // Keys typed before the window went still reach the program (they wait in the console's
   // queue); a button held then is let go, as its release will never come.
-  hostButtons_ = 0;
+  input_.buttons = 0;
   if (c.QueuedButtons() != 0) c.QueueButtons(0);
   CloseWindow();
 }
 
-// Window position to screen pixel; the host's cursor hides over the picture, where the driver's
-// pointer stands for it.
-void WindowFrontend::PointerAt(Console& c, int windowX, int windowY) {
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(window_.get(), &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  const double px = (windowX + 0.5) * ow / std::max(ww, 1);
-  const double py = (windowY + 0.5) * oh / std::max(wh, 1);
-  const Rect picture = PictureRect({ow, oh});
-  const bool over = OnPicture(picture, px, py);
-  if (over == hostCursorShown_) {
-    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-    hostCursorShown_ = !over;
-  }
-  int x = 0, y = 0;
-  ScreenPixel(picture, c.Display(), px, py, x, y);
-  c.QueueMove(x, y);
-}
-
 void WindowFrontend::Take(Console& c, const SDL_Event& e) {
-  const bool dropText = dropNextText_;
-  dropNextText_ = false;
-  switch (e.type) {
-    case SDL_QUIT:
+  WindowView view;
+  if (window_) {
+    SDL_GetWindowSize(window_.get(), &view.window.w, &view.window.h);
+    SDL_GetRendererOutputSize(renderer_.get(), &view.output.w, &view.output.h);
+  }
+  switch (TakeEvent(input_, c, e, window_ ? &view : nullptr)) {
+    case WindowAction::None:
+      break;
+    case WindowAction::Close:
       throw MachineOff{130, "the window was closed"};
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw MachineOff{130, "the window was closed"};
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // A release that happens elsewhere never arrives: let go of every button.
-          if (hostButtons_ != 0) {
-            hostButtons_ = 0;
-            c.QueueButtons(0);
-          }
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-          dirty_ = true;
-          break;
-        default:
-          break;
-      }
+    case WindowAction::Redraw:
+      dirty_ = true;
       break;
-    case SDL_MOUSEMOTION:
-      if (window_) PointerAt(c, e.motion.x, e.motion.y);
+    case WindowAction::ToggleFullScreen:
+      fullScreen_ = !fullScreen_;
+      SDL_SetWindowFullscreen(window_.get(), fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      dirty_ = true;
       break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (!window_) break;
-      const uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
-                           : e.button.button == SDL_BUTTON_RIGHT  ? 2
-                           : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                                  : 0;
-      if (bit == 0) break;
-      PointerAt(c, e.button.x, e.button.y);
-      hostButtons_ = e.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit : hostButtons_ & ~bit;
-      c.QueueButtons(hostButtons_);
+    case WindowAction::Screenshot:
+      Screenshot(c);
       break;
-    }
-    case SDL_KEYDOWN: {
-      const SDL_Keycode sym = e.key.keysym.sym;
-      if (sym == SDLK_F11) {
-        if (window_ && !e.key.repeat) {
-          fullScreen_ = !fullScreen_;
-          SDL_SetWindowFullscreen(window_.get(), fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          dirty_ = true;
-        }
-        break;
-      }
-      if (sym == SDLK_F12) {
-        if (window_ && !e.key.repeat) Screenshot(c);
-        break;
-      }
-      if (sym == SDLK_F10) {
-        if (!e.key.repeat) {
-          tint_ = (tint_ + 1) % std::size(kTints);
-          dirty_ = true;
-        }
-        break;
-      }
-      if (const auto key = PcKeyForKeyDown(sym, e.key.keysym.mod)) {
-        c.QueueKey(*key);
-        dropNextText_ = true;
-      }
+    case WindowAction::NextTint:
+      tint_ = (tint_ + 1) % std::size(kTints);
+      dirty_ = true;
       break;
-    }
-    case SDL_TEXTINPUT:
-      if (dropText) break;
-      for (const Key& k : PcKeysForText(e.text.text)) c.QueueKey(k);
+    // The host's cursor hides over the picture, where the driver's pointer stands for it.
+    case WindowAction::PointerOnPicture:
+      SDL_ShowCursor(SDL_DISABLE);
       break;
-    default:
+    case WindowAction::PointerOffPicture:
+      SDL_ShowCursor(SDL_ENABLE);
       break;
   }
 }

@@ -35,13 +35,15 @@ uint16_t Console::QueuedButtons() const {
 void Console::Apply() {
   const uint64_t now = m_.clockUs;
   if (listener_ != nullptr) listener_->Start(now);
-  bool held = false;  // a button change waits for the program to read the last one
+  bool held = false;  // the mouse's input waits for the program to read the last change
   for (auto it = queue_.begin(); it != queue_.end();) {
     const Input& in = *it;
     if (in.kind == Input::Key) {
       // A full buffer drops the key, as the BIOS does; the recording keeps what arrived.
       if (m_.keyboard.Push(in.key) && listener_ != nullptr) listener_->Typed(now, in.key);
-    } else if (held) {
+    } else if (held || changeUnread_) {
+      // Until the program has read the change, the pointer stays where the change found it.
+      held = true;
       ++it;
       continue;
     } else if (in.kind == Input::Move) {
@@ -51,11 +53,6 @@ void Console::Apply() {
         listener_->Moved(m_.mouse.x(), m_.mouse.y());
       }
     } else if (in.buttons != m_.mouse.buttons()) {
-      if (changeUnread_) {
-        held = true;
-        ++it;
-        continue;
-      }
       if (listener_ != nullptr) {
         listener_->Buttons(now, m_.mouse.x(), m_.mouse.y(), m_.mouse.buttons(), in.buttons);
       }
