@@ -9,7 +9,7 @@
 #include "frontend/headless.h"
 #include "frontend/record.h"
 #include "frontend/window.h"
-#include "machine/machine.h"
+#include "machine/session.h"
 
 namespace pc {
 
@@ -56,16 +56,14 @@ bool CheckFiles(const Settings& s, std::string& error) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
-  const ProgramInfo info{program.name, program.edition == Edition::Main ? gfx::Numbering::Main
-                                                                        : gfx::Numbering::Utility};
   std::string error;
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return kBadSetting;
   }
   if (!CheckFiles(*settings, error)) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return kBadSetting;
   }
   std::vector<std::string> args(argv, argv + argc);
@@ -74,12 +72,13 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   if (!settings->script.empty()) {
     std::string source;
     if (!ReadFile(settings->script, source)) {
-      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", info.name, settings->script.c_str());
+      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
+                   settings->script.c_str());
       return kBadSetting;
     }
     auto parsed = ParseScript(source, error);
     if (!parsed) {
-      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", info.name, settings->script.c_str(),
+      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", program.name, settings->script.c_str(),
                    error.c_str());
       return kBadSetting;
     }
@@ -91,29 +90,19 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   if (settings->script.empty() && !settings->recordFile.empty()) {
     record = Recorder::Create(settings->recordFile, error);
     if (!record) {
-      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
       return kBadSetting;
     }
   }
 
-  Machine machine(*settings, info, std::move(args));
-  if (machine.gfx) machine.gfx->recordCalls = false;
-  std::unique_ptr<Frontend> frontend;
-  if (!settings->script.empty()) {
-    frontend = std::make_unique<HeadlessFrontend>(std::move(script));
-  } else {
-    frontend = MakeWindowFrontend(machine.console(), record.get());
-  }
-  machine.SetFrontend(frontend.get());
-  machine.console().SetListener(record.get());
-  try {
-    return machine.Run(body);
-  } catch (const MachineOff& off) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", info.name, off.message.c_str());
-    machine.Log("exit " + std::to_string(off.status));
-    return off.status;
-  }
+  const bool headless = !settings->script.empty();
+  return RunSession(
+      *settings, program, std::move(args), body,
+      [&](Console& c) -> std::unique_ptr<Frontend> {
+        if (headless) return std::make_unique<HeadlessFrontend>(std::move(script));
+        return MakeWindowFrontend(c, record.get());
+      },
+      record.get());
 }
 
 }  // namespace pc
