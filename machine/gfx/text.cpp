@@ -168,7 +168,7 @@ void DrawText(const Canvas& canvas, const Face& face, int x, int y, std::string_
           if (!(bits & (0x80000000u >> col)) || sx < canvas.clip.left || sx > canvas.clip.right) {
             continue;
           }
-          line[sx] = uint8_t((line[sx] & andMask) ^ xorMask);
+          line[sx] = Combined(line[sx], andMask, xorMask);
         }
       }
     }
