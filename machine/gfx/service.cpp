@@ -36,7 +36,10 @@ int TitleBandRows(const DisplayInfo& d) {
 }  // namespace
 
 GraphicsService::GraphicsService(Machine& machine, int displayType, Numbering numbering)
-    : machine_(machine), numbering_(numbering) {
+    : machine_(machine),
+      numbering_(numbering),
+      builtinFace_(
+          BuiltinFontFor(DisplayFor(displayType).cellWidth, DisplayFor(displayType).cellHeight)) {
   state_.display = DisplayFor(displayType);
   const std::size_t size = std::size_t(state_.display.width) * state_.display.height;
   for (auto& page : state_.pages) page.assign(size, 0);
@@ -270,11 +273,11 @@ Brush GraphicsService::Patterned(uint16_t colour) const {
   return {state_.writeMode, Colour(colour), &state_.pattern};
 }
 
-Face GraphicsService::CurrentFace() {
+const Face& GraphicsService::CurrentFace() {
   if (state_.fontSelected) {
-    if (auto face = Face::FromMemory(machine_.memory, state_.font)) return *face;
+    if (const Face* face = CachedFace(faceCache_, machine_.memory, state_.font)) return *face;
   }
-  return Face(BuiltinFontFor(state_.display.cellWidth, state_.display.cellHeight));
+  return builtinFace_;
 }
 
 void GraphicsService::EnterGraphics() {
@@ -330,9 +333,9 @@ void GraphicsService::ClearWindow(int style, uint16_t fill, uint16_t frame) {
 }
 
 void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
-  const auto title = ReadString(machine_.memory, text, kTextLimit);
+  const auto title = StringAt(machine_.memory, text, kTextLimit);
   if (!title) return;
-  const Face face = CurrentFace();
+  const Face& face = CurrentFace();
   const Canvas c = Drawing();
   const int windowWidth = c.clip.right - c.clip.left + 1;
   const int x = c.clip.left + std::max(0, (windowWidth - TextWidth(face, *title)) / 2);
@@ -346,13 +349,13 @@ void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
 }
 
 void GraphicsService::DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text) {
-  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  const auto s = StringAt(machine_.memory, text, kTextLimit);
   if (!s) return;
   DrawText(Drawing(), CurrentFace(), x, y, *s, Solid(colour));
 }
 
 int GraphicsService::TextWidthOf(dos::FarPtr text) {
-  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  const auto s = StringAt(machine_.memory, text, kTextLimit);
   return s ? TextWidth(CurrentFace(), *s) : 0;
 }
 

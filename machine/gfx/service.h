@@ -77,7 +77,7 @@ class GraphicsService {
   Brush Solid(uint16_t colour) const;
   Brush Patterned(uint16_t colour) const;
   uint8_t Colour(uint16_t colour) const;
-  Face CurrentFace();
+  const Face& CurrentFace();
   void SetPages(uint16_t shown, uint16_t drawn);
   void CopyPage(uint16_t from, uint16_t to);
   void SetClip(int x1, int y1, int x2, int y2);
@@ -94,6 +94,8 @@ class GraphicsService {
   Machine& machine_;
   Numbering numbering_;
   State state_;
+  Face builtinFace_;
+  FaceCache faceCache_;
   uint64_t shownVersion_ = 0;
   bool shownChanged_ = false;  // set by a call that may have changed the shown page
 };
