@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,12 @@ enum class Numbering { Main, Utility };
 struct Call {
   uint16_t function = 0;
   dos::Registers regs;
+};
+
+// Rows top..bottom of a page, both included; none when top > bottom.
+struct RowRange {
+  int top = 0, bottom = -1;
+  bool empty() const { return top > bottom; }
 };
 
 struct ClipWindow {
@@ -57,6 +64,9 @@ class GraphicsService {
   const std::vector<uint8_t>& ShownPixels() const { return state_.pages[state_.shownPage]; }
   // Counts frames drawn onto the shown page, so a front end can present only what changed.
   uint64_t shownVersion() const { return shownVersion_; }
+  // The rows of the shown page that calls may have changed since the last time they were taken,
+  // so a front end compares or copies those rows alone; taking them forgets them.
+  RowRange TakeChangedRows();
 
   // Every call, in order, for tests. The programs' own runs switch it off: a long session
   // would otherwise keep every call in memory.
@@ -72,8 +82,13 @@ class GraphicsService {
   void SetTextPos(int column, int row);
 
   // The drawing page with the clip window; drawing through it marks the shown page as changed
-  // when the two pages are one.
+  // when the two pages are one: the clip window's rows, or those of rows y1..y2 (either order)
+  // within it.
   Canvas Drawing();
+  Canvas Drawing(int y1, int y2);
+  Canvas Drawing(int y1, int y2, int y3);
+  // Pages switched or copied, the whole shown page rewritten.
+  void WholeShownPageChanged();
   Brush Solid(uint16_t colour) const;
   Brush Patterned(uint16_t colour) const;
   uint8_t Colour(uint16_t colour) const;
@@ -98,6 +113,9 @@ class GraphicsService {
   FaceCache faceCache_;
   uint64_t shownVersion_ = 0;
   bool shownChanged_ = false;  // set by a call that may have changed the shown page
+  // Empty as a range that any union of rows replaces: min and max alone keep it.
+  static constexpr RowRange kNoRows{INT_MAX, INT_MIN};
+  RowRange changedRows_ = kNoRows;
 };
 
 }  // namespace pc::gfx
