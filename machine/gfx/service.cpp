@@ -1,14 +1,13 @@
 #include "machine/gfx/service.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "machine/dos_names.h"
 #include "machine/gfx/builtin_font.h"
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
-#include "machine/machine.h"
+#include "machine/memory.h"
 
 namespace pc::gfx {
 
@@ -35,8 +34,10 @@ int TitleBandRows(const DisplayInfo& d) {
 
 }  // namespace
 
-GraphicsService::GraphicsService(Machine& machine, int displayType, Numbering numbering)
-    : machine_(machine),
+GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayType,
+                                 Numbering numbering)
+    : memory_(memory),
+      host_(host),
       numbering_(numbering),
       builtinFace_(
           BuiltinFontFor(DisplayFor(displayType).cellWidth, DisplayFor(displayType).cellHeight)) {
@@ -136,14 +137,13 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       break;
     case 29:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
-               Far(r.es, r.di));
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case 30:
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     case 32:
-      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, machine_.memory,
+      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
                  Far(r.es, r.di));
       break;
     case 33:
@@ -265,12 +265,11 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
     }
     case 21:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
-               Far(r.es, r.di));
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case 22: {
       const int mode = ValidWriteMode(S(r.dx)) ? S(r.dx) : kModeReplace;
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     }
     case 30:
@@ -304,7 +303,7 @@ Brush GraphicsService::Patterned(uint16_t colour) const {
 
 const Face& GraphicsService::CurrentFace() {
   if (state_.fontSelected) {
-    if (const Face* face = CachedFace(faceCache_, machine_.memory, state_.font)) return *face;
+    if (const Face* face = CachedFace(faceCache_, memory_, state_.font)) return *face;
   }
   return builtinFace_;
 }
@@ -318,13 +317,13 @@ void GraphicsService::EnterGraphics() {
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
   WholeShownPageChanged();
-  if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, true);
+  host_.GraphicsModeChanged(true);
 }
 
 void GraphicsService::LeaveGraphics() {
   state_.mode = 0;
   WholeShownPageChanged();
-  if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, false);
+  host_.GraphicsModeChanged(false);
 }
 
 void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
@@ -347,7 +346,7 @@ void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
 }
 
 void GraphicsService::SetFillPattern(dos::FarPtr p) {
-  const uint8_t* bytes = machine_.memory.At(p, state_.pattern.size());
+  const uint8_t* bytes = memory_.At(p, state_.pattern.size());
   if (bytes != nullptr) std::copy_n(bytes, state_.pattern.size(), state_.pattern.begin());
 }
 
@@ -362,7 +361,7 @@ void GraphicsService::ClearWindow(int style, uint16_t fill, uint16_t frame) {
 }
 
 void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
-  const auto title = StringAt(machine_.memory, text, kTextLimit);
+  const auto title = StringAt(memory_, text, kTextLimit);
   if (!title) return;
   const Face& face = CurrentFace();
   const Canvas c = Drawing();
@@ -378,22 +377,22 @@ void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
 }
 
 void GraphicsService::DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text) {
-  const auto s = StringAt(machine_.memory, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   if (!s) return;
   DrawText(Drawing(), CurrentFace(), x, y, *s, Solid(colour));
 }
 
 int GraphicsService::TextWidthOf(dos::FarPtr text) {
-  const auto s = StringAt(machine_.memory, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   return s ? TextWidth(CurrentFace(), *s) : 0;
 }
 
 bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
-  uint8_t* out = machine_.memory.At(buffer, kLoadedFontLimit);
+  uint8_t* out = memory_.At(buffer, kLoadedFontLimit);
   if (out == nullptr) return false;
   // Whatever happens, the buffer is first made into something no font draws from.
   std::fill_n(out, kLoadedFontLimit, 0);
-  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  const auto dosName = ReadString(memory_, name, kNameLimit);
   if (!dosName || dosName->empty()) return false;
   std::vector<uint8_t> loaded;
   if (LoadFontFile(HostPath(*dosName), loaded) != FontError::kNone) return false;
@@ -402,7 +401,7 @@ bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
 }
 
 bool GraphicsService::LoadScreen(dos::FarPtr name) {
-  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  const auto dosName = ReadString(memory_, name, kNameLimit);
   if (!dosName || dosName->empty()) return false;
   std::string error;
   return LoadScreenFile(HostPath(*dosName), state_.display, Drawing(), error);
@@ -410,14 +409,14 @@ bool GraphicsService::LoadScreen(dos::FarPtr name) {
 
 void GraphicsService::PrintPage() {
   std::string error;
-  const std::string path = gfx::PrintPage(machine_.settings.printDir, state_.display,
+  const std::string path = gfx::PrintPage(host_.PrintFolder(), state_.display,
                                           state_.pages[std::size_t(state_.drawnPage)], error);
   if (path.empty()) {
-    std::fprintf(stderr, "print: %s\n", error.c_str());
+    host_.Message("print: " + error);
     return;
   }
-  std::fprintf(stderr, "print: page written to %s\n", path.c_str());
-  machine_.Log("print " + path);
+  host_.Message("print: page written to " + path);
+  host_.Log("print " + path);
 }
 
 void GraphicsService::InvertScreen() {
