@@ -27,12 +27,6 @@ struct Call {
   dos::Registers regs;
 };
 
-// Rows top..bottom of a page, both included; none when top > bottom.
-struct RowRange {
-  int top = 0, bottom = -1;
-  bool empty() const { return top > bottom; }
-};
-
 struct ClipWindow {
   int left = 0, top = 0, right = 0, bottom = 0;
 };
