@@ -33,7 +33,7 @@ constexpr uint64_t kPumpIntervalUs = 250;
 constexpr int kIdleLooks = 20;
 // An idle look sleeps at most this long: machine time is real time, and code that reads the
 // machine's clock (the front end's tests do) must see it move while no event comes.
-constexpr int kIdleWaitLimitMs = 250;
+constexpr int kIdleWaitLimitMs = 1000;
 // A long delay still answers exposes and resizes at this interval.
 constexpr uint64_t kDelaySliceUs = 20'000;
 // The sound device is paused after this long without a tone.
