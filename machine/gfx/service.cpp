@@ -36,7 +36,11 @@ int TitleBandRows(const DisplayInfo& d) {
 
 GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayType,
                                  Numbering numbering)
-    : memory_(memory), host_(host), numbering_(numbering) {
+    : memory_(memory),
+      host_(host),
+      numbering_(numbering),
+      builtinFace_(
+          BuiltinFontFor(DisplayFor(displayType).cellWidth, DisplayFor(displayType).cellHeight)) {
   state_.display = DisplayFor(displayType);
   const std::size_t size = std::size_t(state_.display.width) * state_.display.height;
   for (auto& page : state_.pages) page.assign(size, 0);
@@ -52,6 +56,43 @@ void GraphicsService::Handle(dos::Registers& r) {
     HandleUtility(r);
   }
   if (shownChanged_) ++shownVersion_;
+}
+
+void GraphicsService::WholeShownPageChanged() {
+  shownChanged_ = true;
+  changedRows_ = {0, state_.display.height - 1};
+}
+
+RowRange GraphicsService::TakeChangedRows() {
+  const RowRange rows = changedRows_.empty() ? RowRange{} : changedRows_;
+  changedRows_ = kNoRows;
+  return rows;
+}
+
+[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2) {
+  const DisplayInfo& d = state_.display;
+  const ClipWindow& w = state_.clip;
+  if (state_.drawnPage == state_.shownPage) {
+    shownChanged_ = true;
+    const int top = std::max(std::min(y1, y2), w.top),
+              bottom = std::min(std::max(y1, y2), w.bottom);
+    if (top <= bottom) {
+      changedRows_.top = std::min(changedRows_.top, top);
+      changedRows_.bottom = std::max(changedRows_.bottom, bottom);
+    }
+  }
+  return {state_.pages[std::size_t(state_.drawnPage)].data(),
+          d.width,
+          d.height,
+          {w.left, w.top, w.right, w.bottom}};
+}
+
+Canvas GraphicsService::Drawing() {
+  return Drawing(state_.clip.top, state_.clip.bottom);
+}
+
+[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2, int y3) {
+  return Drawing(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
 void GraphicsService::HandleMain(dos::Registers& r) {
@@ -74,25 +115,25 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       CopyPage(r.bx, r.cx);
       break;
     case 15:
-      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      DrawLine(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
       break;
     case 16:
-      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Solid(r.si));
+      FillSpan(Drawing(S(r.dx), S(r.dx)), S(r.bx), S(r.cx), S(r.dx), Solid(r.si));
       break;
     case 17:
-      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.bx), S(r.dx), Solid(r.si));
+      DrawLine(Drawing(S(r.cx), S(r.dx)), S(r.bx), S(r.cx), S(r.bx), S(r.dx), Solid(r.si));
       break;
     case 19:
-      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Patterned(r.si));
+      FillSpan(Drawing(S(r.dx), S(r.dx)), S(r.bx), S(r.cx), S(r.dx), Patterned(r.si));
       break;
     case 21:
-      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      FrameRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
       break;
     case 22:
-      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      FillRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
       break;
     case 24:
-      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Patterned(r.di));
+      FillRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Patterned(r.di));
       break;
     case 29:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
@@ -109,19 +150,21 @@ void GraphicsService::HandleMain(dos::Registers& r) {
     case 34: {
       const Brush fill{kModeReplace, Colour(r.es), nullptr};
       const int distance = std::max(S(r.di), 0);
-      ScrollRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), r.ax == 33 ? distance : -distance,
-                 fill);
+      ScrollRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si),
+                 r.ax == 33 ? distance : -distance, fill);
       break;
     }
     case 45:
-      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es), Solid(r.ds));
+      FillTriangle(Drawing(S(r.cx), S(r.si), S(r.es)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
+                   S(r.es), Solid(r.ds));
       break;
     case 47:
-      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es),
-                   Patterned(r.ds));
+      FillTriangle(Drawing(S(r.cx), S(r.si), S(r.es)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
+                   S(r.es), Patterned(r.ds));
       break;
     case 56:
-      FrameRoundRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), Solid(r.es));
+      FrameRoundRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
+                     Solid(r.es));
       break;
     case 60:
       if (ValidWriteMode(S(r.bx))) state_.writeMode = S(r.bx);
@@ -210,14 +253,14 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
     case 4: {
       auto& page = state_.pages[std::size_t(state_.drawnPage)];
       std::fill(page.begin(), page.end(), 0);
-      shownChanged_ |= state_.drawnPage == state_.shownPage;
+      if (state_.drawnPage == state_.shownPage) WholeShownPageChanged();
       break;
     }
     case 12: {
       // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
       const int mode = ValidWriteMode(S(r.di)) ? S(r.di) : kModeXor;
       const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
-      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), brush);
+      FrameRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), brush);
       break;
     }
     case 21:
@@ -246,16 +289,6 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
   }
 }
 
-Canvas GraphicsService::Drawing() {
-  const DisplayInfo& d = state_.display;
-  shownChanged_ |= state_.drawnPage == state_.shownPage;
-  const ClipWindow& w = state_.clip;
-  return {state_.pages[std::size_t(state_.drawnPage)].data(),
-          d.width,
-          d.height,
-          {w.left, w.top, w.right, w.bottom}};
-}
-
 uint8_t GraphicsService::Colour(uint16_t colour) const {
   return uint8_t(colour & (state_.display.colours - 1));
 }
@@ -268,11 +301,11 @@ Brush GraphicsService::Patterned(uint16_t colour) const {
   return {state_.writeMode, Colour(colour), &state_.pattern};
 }
 
-Face GraphicsService::CurrentFace() {
+const Face& GraphicsService::CurrentFace() {
   if (state_.fontSelected) {
-    if (auto face = Face::FromMemory(memory_, state_.font)) return *face;
+    if (const Face* face = CachedFace(faceCache_, memory_, state_.font)) return *face;
   }
-  return Face(BuiltinFontFor(state_.display.cellWidth, state_.display.cellHeight));
+  return builtinFace_;
 }
 
 void GraphicsService::EnterGraphics() {
@@ -283,26 +316,26 @@ void GraphicsService::EnterGraphics() {
   state_.writeMode = kModeReplace;
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
-  shownChanged_ = true;
+  WholeShownPageChanged();
   host_.GraphicsModeChanged(true);
 }
 
 void GraphicsService::LeaveGraphics() {
   state_.mode = 0;
-  shownChanged_ = true;
+  WholeShownPageChanged();
   host_.GraphicsModeChanged(false);
 }
 
 void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
   if (shown <= 1) state_.shownPage = shown;
   if (drawn <= 1) state_.drawnPage = drawn;
-  shownChanged_ = true;
+  WholeShownPageChanged();
 }
 
 void GraphicsService::CopyPage(uint16_t from, uint16_t to) {
   if (from > 1 || to > 1 || from == to) return;
   state_.pages[to] = state_.pages[from];
-  shownChanged_ |= int(to) == state_.shownPage;
+  if (int(to) == state_.shownPage) WholeShownPageChanged();
 }
 
 void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
@@ -328,9 +361,9 @@ void GraphicsService::ClearWindow(int style, uint16_t fill, uint16_t frame) {
 }
 
 void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
-  const auto title = ReadString(memory_, text, kTextLimit);
+  const auto title = StringAt(memory_, text, kTextLimit);
   if (!title) return;
-  const Face face = CurrentFace();
+  const Face& face = CurrentFace();
   const Canvas c = Drawing();
   const int windowWidth = c.clip.right - c.clip.left + 1;
   const int x = c.clip.left + std::max(0, (windowWidth - TextWidth(face, *title)) / 2);
@@ -344,13 +377,13 @@ void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
 }
 
 void GraphicsService::DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text) {
-  const auto s = ReadString(memory_, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   if (!s) return;
   DrawText(Drawing(), CurrentFace(), x, y, *s, Solid(colour));
 }
 
 int GraphicsService::TextWidthOf(dos::FarPtr text) {
-  const auto s = ReadString(memory_, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   return s ? TextWidth(CurrentFace(), *s) : 0;
 }
 
@@ -389,7 +422,7 @@ void GraphicsService::PrintPage() {
 void GraphicsService::InvertScreen() {
   const uint8_t all = uint8_t(state_.display.colours - 1);
   for (uint8_t& p : state_.pages[std::size_t(state_.shownPage)]) p ^= all;
-  shownChanged_ = true;
+  WholeShownPageChanged();
 }
 
 void GraphicsService::SetTextPos(int column, int row) {
@@ -404,7 +437,7 @@ void GraphicsService::WriteChar(uint8_t c) {
   const int columns = d.width / d.cellWidth;
   const int rows = (d.height + d.cellHeight - 1) / d.cellHeight;
   auto& page = state_.pages[std::size_t(state_.drawnPage)];
-  shownChanged_ |= state_.drawnPage == state_.shownPage;
+  if (state_.drawnPage == state_.shownPage) WholeShownPageChanged();
   if (c == 13) {
     state_.textColumn = 0;
     return;

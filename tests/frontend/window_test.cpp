@@ -313,6 +313,17 @@ TEST_F(WindowTest, WaitingForInputSleepsAndRedrawingShowsEveryFrameOncePerRefres
   EXPECT_GE(Figure(*frames, "fps"), 30) << *frames;
 }
 
+// Drawing that leaves the picture as it was (Repeat over a layer that does not change) is not
+// waiting for input: it runs at full speed, and nothing new is presented.
+TEST_F(WindowTest, RedrawingTheSamePictureRunsAtFullSpeed) {
+  Child same = Probe({"same", "1"}, 3, "1");
+  const auto line = same.LineStarting("same", kStartMs);
+  ASSERT_TRUE(line) << same.errors();
+  EXPECT_EQ(same.Wait(kStartMs), 0);
+  EXPECT_GE(Figure(*line, "frames_per_second"), 10000) << *line;
+  EXPECT_LE(Figure(*line, "presents"), 2) << *line;
+}
+
 // The sound device here writes into a file (SDL's disk driver), so the test hears the beep.
 TEST_F(WindowTest, ABeepIsHeardWholeAndNeverHoldsUpTheProgram) {
   const std::string sound = TempPath("beep.raw");
