@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "machine/host_files.h"
 
 namespace pc::gfx {
 
@@ -54,7 +55,8 @@ bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& hei
   rows.resize(std::size_t(height));
   for (int y = 0; y < height; ++y) rows[std::size_t(y)] = rgba.data() + std::size_t(y) * width * 4;
   png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
+  // Nothing after the picture's own rows is read: compressed data that goes on past them (it
+  // may stand for gigabytes of zeros) is never inflated.
   png_destroy_read_struct(&png, &info, nullptr);
   return true;
 }
@@ -81,10 +83,9 @@ uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
 
 bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Canvas& canvas,
                     std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(hostPath.c_str(), "rb"),
-                                                       std::fclose);
+  const HostFile file = OpenRegularFile(hostPath);
   if (!file) {
-    error = "cannot open the file";
+    error = "cannot open the file, or it is no file";
     return false;
   }
   std::vector<uint8_t> rgba;

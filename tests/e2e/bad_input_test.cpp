@@ -366,7 +366,19 @@ const std::vector<Row>& Rows() {
              ScreenFile(d);
              fs::create_directory(d + "/OUT.FON");
            },
-       .status = 5},
+       .out = "Fatal Error\n",
+       .status = 1},
+      {.name = "Tilegrab, picture file name is a folder",
+       .program = "tilegrab",
+       .args = kTilegrabArgs,
+       .script = ThirtyTwoClicks(),
+       .prepare =
+           [](const std::string& d) {
+             ScreenFile(d);
+             fs::create_directory(d + "/TILES.PIC");
+           },
+       .out = "Fatal error\n",
+       .status = 1},
       {.name = "Tilegrab, save into a missing folder",
        .program = "tilegrab",
        .args = {"SCREEN.PNG", "NOFOLDER/TILES", "10", "10"},

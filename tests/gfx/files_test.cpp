@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -304,35 +305,86 @@ TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
   EXPECT_EQ(earlier, "an earlier page");
   ASSERT_TRUE(fs::exists(dir + "/PAGE0002.PNG"));
   ASSERT_TRUE(fs::exists(dir + "/PAGE0003.PNG"));
-  // 640 x 200 is printed with its rows doubled; the page printed is the drawing page.
+  // 640 x 200 prints as 1280 x 960: columns doubled, each row 4 or 5 times; the page printed is
+  // the drawing page.
   const Png first = ReadIndexedPng(dir + "/PAGE0002.PNG");
-  ASSERT_EQ(first.width, 640);
-  ASSERT_EQ(first.height, 400);
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      ASSERT_EQ(first.pixels[std::size_t(y * 640 + x)], (y < 2 && x < 10) ? 1 : 0) << x << "," << y;
+  ASSERT_EQ(first.width, 1280);
+  ASSERT_EQ(first.height, 960);
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      ASSERT_EQ(first.pixels[std::size_t(y * 1280 + x)], (y < 5 && x < 20) ? 1 : 0)
+          << x << "," << y;
     }
   }
   const Png second = ReadIndexedPng(dir + "/PAGE0003.PNG");
-  EXPECT_EQ(second.pixels[std::size_t(399 * 640 + 320)], 1);
-  EXPECT_EQ(second.pixels[std::size_t(397 * 640 + 320)], 0);
+  EXPECT_EQ(second.pixels[std::size_t(959 * 1280 + 640)], 1);
+  EXPECT_EQ(second.pixels[std::size_t(956 * 1280 + 640)], 1);
+  EXPECT_EQ(second.pixels[std::size_t(955 * 1280 + 640)], 0);
   std::ifstream in(log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"print " + dir + "/PAGE0002.PNG",
                                              "print " + dir + "/PAGE0003.PNG"}));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"PAGE0001.PNG", "PAGE0002.PNG", "PAGE0003.PNG", "log.txt"}))
+      << "no temporary file is left";
 }
 
-TEST_F(Files, PrintedPagesKeepTheScreenShapeRoughly) {
-  for (int type : {1, 2, 3, 4}) {
-    const std::string out = TempDir(std::string("print_shape_") + char('0' + type));
-    Pc p(type, Numbering::Main, out);
+// The page has the 4:3 shape of the screen on every display type. Each screen column is an
+// equal block of page columns; each screen row is repeated as often as the others give or take
+// one, the longer repeats spread evenly; and the page shows every screen pixel as it is.
+TEST_F(Files, PrintedPagesAreFourByThreeAndShowEveryScreenPixel) {
+  struct Case {
+    int type;
+    int width, height;  // of the page
+  };
+  const Case cases[] = {{1, 1440, 1080}, {2, 1280, 960}, {3, 1920, 1440}, {4, 1280, 960}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("display type " + std::to_string(c.type));
+    const std::string out = TempDir("print_shape_" + std::to_string(c.type));
+    Pc p(c.type, Numbering::Main, out);
+    p.Noise(uint32_t(c.type));
+    const std::vector<uint8_t> screen = p.Drawn();
     p.Call(kPrintPage, 1, 1);
     const Png page = ReadIndexedPng(out + "/PAGE0001.PNG");
-    ASSERT_GT(page.height, 0) << type;
-    const double shape = double(page.width) / page.height;
-    EXPECT_GT(shape, 1.2) << type;
-    EXPECT_LT(shape, 1.65) << type;
+    ASSERT_EQ(page.width, c.width);
+    ASSERT_EQ(page.height, c.height);
+    EXPECT_NEAR(double(page.width) / page.height / (4.0 / 3.0), 1.0, 0.01);
+    const int w = p.width(), h = p.height();
+    ASSERT_EQ(page.width % w, 0);
+    const int sx = page.width / w;
+    // The screen row that each page row shows, found from the pixels: the first row of
+    // the page that matches it, going down.
+    std::vector<int> repeats(std::size_t(h), 0);
+    int row = 0;
+    for (int y = 0; y < page.height; ++y) {
+      const auto shows = [&](int r) {
+        for (int x = 0; x < page.width; ++x) {
+          if (page.pixels[std::size_t(y) * page.width + x] != screen[std::size_t(r) * w + x / sx])
+            return false;
+        }
+        return true;
+      };
+      if (!shows(row)) ++row;
+      ASSERT_LT(row, h) << "page row " << y;
+      ASSERT_TRUE(shows(row)) << "page row " << y << " is no screen row in its turn";
+      ++repeats[std::size_t(row)];
+    }
+    EXPECT_EQ(row, h - 1) << "every screen row is on the page";
+    const auto [fewest, most] = std::minmax_element(repeats.begin(), repeats.end());
+    EXPECT_GE(*fewest, 3);
+    EXPECT_LE(*most - *fewest, 1);
+    // Evenly spread: any run of rows holds its share of page rows, give or take one.
+    for (int run : {2, 7, 50}) {
+      for (int first = 0; first + run <= h; ++first) {
+        int sum = 0;
+        for (int r = first; r < first + run; ++r) sum += repeats[std::size_t(r)];
+        ASSERT_NEAR(sum, double(run) * page.height / h, 1.0) << "rows " << first << " + " << run;
+      }
+    }
   }
 }
 
