@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -155,6 +156,31 @@ TEST_F(Files, EveryEncodingOfOnePictureGivesTheSameColours) {
   }
 }
 
+// Interlaced pictures arrive in seven passes; every size, down to a single pixel, is read
+// whole and lands as the same picture stored plainly would.
+TEST_F(Files, InterlacedPicturesOfEverySizeAreReadWhole) {
+  Pc p(3, Numbering::Utility);
+  std::vector<png_color> palette;
+  for (int c = 0; c < 16; ++c) {
+    const uint32_t rgb = pc::gfx::PaletteRgb(p.m->gfx->display(), uint8_t(c));
+    palette.push_back({png_byte(rgb >> 16), png_byte(rgb >> 8), png_byte(rgb)});
+  }
+  for (const auto& [width, height] : {std::pair{1, 1}, {9, 1}, {1, 9}, {2, 2}, {13, 11}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    auto rows = std::vector<std::vector<uint8_t>>(std::size_t(height),
+                                                  std::vector<uint8_t>(std::size_t(width)));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        rows[std::size_t(y)][std::size_t(x)] = uint8_t(1 + (x * 7 + y * 3) % 15);
+    const std::string path = dir + "/interlaced.png";
+    ASSERT_TRUE(WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, 8, rows, palette, true));
+    ASSERT_EQ(LoadScreen(p, path), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(p.At(x, y), rows[std::size_t(y)][std::size_t(x)]) << x << "," << y;
+  }
+}
+
 TEST_F(Files, TwoColourDisplaysTakeBrightPixelsAsWhite) {
   const std::string path = dir + "/grey.png";
   ASSERT_TRUE(WritePng(path, 4, 1, PNG_COLOR_TYPE_GRAY, 8, {{0, 100, 160, 255}}));
@@ -289,6 +315,62 @@ TEST_F(Files, ChunksBesideThePictureAreSkippedUnread) {
     EXPECT_EQ(p.Drawn(), before) << type;
     EXPECT_LT(PeakKb() - peakBefore, 64 * 1024) << type << ": peak memory grew";
   }
+}
+
+// A 4 MiB screen file whose picture rows are followed, in the same compressed stream, by 4 GiB
+// of compressed zeros: the picture is loaded from its own rows, and what follows them is never
+// inflated (which took 8 s).
+TEST_F(Files, CompressedDataPastThePictureIsNeverInflated) {
+  constexpr uInt kMiB = 1u << 20;
+  constexpr int kExtraMiB = 4096;
+  const std::vector<uint8_t> zeros(kMiB, 0);
+  z_stream z{};
+  ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+  // Each full flush ends on a byte boundary with nothing to refer back to, so the output of
+  // one MiB of zeros can be repeated as it is.
+  const auto compress = [&](int flush, uInt size) {
+    std::vector<uint8_t> out(deflateBound(&z, size) + 64);
+    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.avail_in = size;
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  const std::vector<uint8_t> head = compress(Z_FULL_FLUSH, kMiB);  // the header, the rows
+  const std::vector<uint8_t> segment = compress(Z_FULL_FLUSH, kMiB);
+  std::vector<uint8_t> tail = compress(Z_FINISH, 0);
+  deflateEnd(&z);
+  // The stream's checksum, over every byte it stands for.
+  const uLong oneMiB = adler32(adler32(0, nullptr, 0), zeros.data(), kMiB);
+  uLong sum = oneMiB;
+  for (int i = 0; i < kExtraMiB; ++i) sum = adler32_combine(sum, oneMiB, kMiB);
+  for (int k = 0; k < 4; ++k) tail[tail.size() - 4 + std::size_t(k)] = uint8_t(sum >> (24 - 8 * k));
+
+  // 640 x 350 in palette colour 0, which is white: every row a filter byte and 640 zeros.
+  std::string data(head.begin(), head.end());
+  for (int i = 0; i < kExtraMiB; ++i) data.append(segment.begin(), segment.end());
+  data.append(tail.begin(), tail.end());
+  const std::string header = {0, 0, 2, char(0x80), 0, 0, 1, 0x5E, 8, 3, 0, 0, 0};
+  const std::string palette = {char(0xFF), char(0xFF), char(0xFF), 0, 0, 0};
+  std::vector<char> file = {char(0x89), 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const auto& chunk : {Chunk("IHDR", header, 13), Chunk("PLTE", palette, 6),
+                            Chunk("IDAT", data, uint32_t(data.size())), Chunk("IEND", "", 0)})
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  ASSERT_GT(file.size(), 4u * kMiB);
+  ASSERT_LT(file.size(), 5u * kMiB);
+  const std::string path = dir + "/bomb.png";
+  std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(LoadScreen(p, path), 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 0.2);
+  EXPECT_EQ(std::count(p.Drawn().begin(), p.Drawn().end(), 15), 640 * 350) << "all white";
 }
 
 TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {

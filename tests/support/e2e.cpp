@@ -145,6 +145,10 @@ RunResult Run(const RunSpec& spec) {
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
   }
+  if (spec.killAfterUs > 0) {
+    ::usleep(useconds_t(spec.killAfterUs));
+    ::kill(pid, SIGKILL);
+  }
   int status = 0;
   ::waitpid(pid, &status, 0);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

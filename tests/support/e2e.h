@@ -33,6 +33,9 @@ struct RunSpec {
   // Run as the user nobody when the tests run as root, who may write any file; the run's folder
   // and what is in it are then given to nobody first.
   bool unprivileged = false;
+  // The run is killed (SIGKILL) this many microseconds after it starts, if it still runs
+  // (0: never).
+  long killAfterUs = 0;
 };
 
 // The user id a run with `unprivileged` has.
