@@ -15,6 +15,7 @@
 //                       not a number"
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -238,6 +239,19 @@ const std::vector<Row>& Rows() {
        .out = kNotFound,
        .status = 1},
 
+      {.name = "Voxora, font file is a named pipe",
+       .program = "voxora",
+       .args = {"fonts"},
+       .script = kQuitVoxora,
+       .prepare =
+           [](const std::string& d) {
+             FontsWith(d, "STD8X14.FON", [](auto&) {});
+             fs::remove(d + "/fonts/STD8X14.FON");
+             ASSERT_EQ(::mkfifo((d + "/fonts/STD8X14.FON").c_str(), 0644), 0);
+           },
+       .out = kNotFound,
+       .status = 1},
+
       {.name = "Tilegrab, picture file with an extension",
        .program = "tilegrab",
        .args = {"SCREEN.PNG", "TILES.PIC", "10", "10"},
@@ -335,6 +349,21 @@ const std::vector<Row>& Rows() {
        .prepare = [](const std::string& d) { ScreenOfSize(d, 1000, 800); },
        .status = 0,
        .made = "OUT.FON"},
+      {.name = "Glyphgrab, screen file is a named pipe",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .script = "key Q\n",
+       .prepare =
+           [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/SCREEN.PNG").c_str(), 0644), 0); },
+       .out = "SCREEN.PNG not found\n",
+       .status = 1},
+      {.name = "Tilegrab, screen file is a folder",
+       .program = "tilegrab",
+       .args = kTilegrabArgs,
+       .script = ThirtyTwoClicks(),
+       .prepare = [](const std::string& d) { fs::create_directory(d + "/SCREEN.PNG"); },
+       .out = "SCREEN.PNG not found\n",
+       .status = 1},
       {.name = "Tilegrab, screen file missing",
        .program = "tilegrab",
        .args = {"NONE.PNG", "TILES", "10", "10"},
