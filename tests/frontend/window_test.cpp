@@ -366,7 +366,8 @@ TEST(WindowWithoutDisplay, EndsWith69AndSaysHowToRunHeadless) {
     EXPECT_EQ(err.rfind("window_probe: ", 0), 0u) << err;
     EXPECT_NE(err.find("no display"), std::string::npos) << err;
     EXPECT_NE(err.find("PC_SCRIPT=FILE"), std::string::npos) << err;
-    EXPECT_EQ(probe.output(), "") << "the program never started";
+    // The program runs until it first waits for the user in graphics, and no further.
+    EXPECT_EQ(probe.output(), "ready 640 350\n");
   }
 }
 
