@@ -22,6 +22,14 @@ using HostFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // pointer at once, with errno set: EISDIR for a folder, EINVAL for a pipe, device or socket.
 HostFile OpenRegularFile(const std::string& path);
 
+// `path` opened for appending, made when missing, without waiting: a pipe that no one reads is
+// refused at once (ENXIO) instead of blocking the machine.
+HostFile OpenForAppending(const std::string& path);
+
+// `path` opened for writing from its start when it is a regular file or does not exist yet
+// (made, or emptied); anything else is refused at once with errno EINVAL, a folder with EISDIR.
+HostFile CreateRegularFile(const std::string& path);
+
 // One save in progress. Every result is 0 or an errno value.
 class SafeSave {
  public:
