@@ -149,6 +149,7 @@ SafeSave::~SafeSave() {
 int SafeSave::Begin(const std::string& path) {
   Abandon();
   error_ = 0;
+  if (path.empty()) return ENOENT;
   target_ = FollowLinks(path);
   // Opening the target itself is the system's own check of whether we may write it (modes,
   // access lists, a read-only disk); without O_TRUNC it changes nothing.
