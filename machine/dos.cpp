@@ -169,11 +169,12 @@ int ErrnoToDos(int e) {
   }
 }
 
-}  // namespace
-
+// An open file's handle is the save in progress.
 pc::SafeSave* SaveOf(File& f) {
   return static_cast<pc::SafeSave*>(f.handle);
 }
+
+}  // namespace
 
 int Rewrite(File& f) {
   if (f.handle != nullptr) Close(f);
