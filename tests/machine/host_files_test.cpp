@@ -56,6 +56,8 @@ TEST(HostFiles, AnAbandonedOrFailedSaveLeavesNothing) {
     ASSERT_EQ(save.Begin(dir + "/target"), 0);
     EXPECT_FALSE(save.InPlace());
     ASSERT_EQ(save.Write(bytes, sizeof bytes, written), 0);
+    // What a kill at this moment leaves: the target as it was, the new bytes elsewhere.
+    EXPECT_EQ(support::FileText(dir + "/target"), "earlier");
   }  // abandoned
   EXPECT_EQ(support::FileText(dir + "/target"), "earlier");
   EXPECT_EQ(support::FileNames(dir), std::vector<std::string>{"target"});
