@@ -3,12 +3,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
 #include "frontend/window.h"
+#include "machine/host_files.h"
 #include "machine/session.h"
 
 namespace pc {
@@ -21,15 +20,17 @@ constexpr int kBadSetting = 64;
 // such as /dev/zero would never end).
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
+// Only a regular file: a folder, a pipe or a device is no script (and a pipe would block).
 bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  const HostFile in = OpenRegularFile(path);
   if (!in) return false;
   std::string all;
   char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    all.append(chunk, std::size_t(in.gcount()));
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
+    all.append(chunk, got);
     if (all.size() > kMaxScriptBytes) return false;
   }
+  if (std::ferror(in.get())) return false;
   text = std::move(all);
   return true;
 }
@@ -43,12 +44,10 @@ bool CheckFiles(const Settings& s, std::string& error) {
     return false;
   }
   if (!s.logFile.empty()) {
-    std::FILE* log = std::fopen(s.logFile.c_str(), "a");
-    if (log == nullptr) {
+    if (!OpenForAppending(s.logFile)) {
       error = "PC_LOG: cannot write " + s.logFile;
       return false;
     }
-    std::fclose(log);
   }
   return true;
 }
@@ -88,7 +87,7 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   // The recording is the window's: a headless run has its script already.
   std::unique_ptr<Recorder> record;
   if (settings->script.empty() && !settings->recordFile.empty()) {
-    record = Recorder::Create(settings->recordFile, error);
+    record = Recorder::Create(program.name, settings->recordFile, error);
     if (!record) {
       std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
       return kBadSetting;

@@ -75,7 +75,7 @@ class RecordTest : public ::testing::Test {
  protected:
   std::unique_ptr<Recorder> Create() {
     std::string error;
-    auto r = Recorder::Create(path_, error);
+    auto r = Recorder::Create("Test", path_, error);
     EXPECT_TRUE(r) << error;
     if (r) r->Begin();
     return r;
@@ -194,7 +194,7 @@ TEST_F(RecordTest, APressComesWhereItHappenedAndABurstKeepsItsOrder) {
 TEST_F(RecordTest, AnEarlierRecordingStaysUntilTheRecordingBegins) {
   std::ofstream(path_) << "move 1 2\n";
   std::string error;
-  auto r = Recorder::Create(path_, error);
+  auto r = Recorder::Create("Test", path_, error);
   ASSERT_TRUE(r) << error;
   r->Start(0);
   EXPECT_EQ(support::FileText(path_), "move 1 2\n");
@@ -206,7 +206,7 @@ TEST_F(RecordTest, AnEarlierRecordingStaysUntilTheRecordingBegins) {
 
 TEST_F(RecordTest, AFileThatCannotBeCreatedIsRefused) {
   std::string error;
-  EXPECT_FALSE(Recorder::Create("/nonexistent-folder/rec.txt", error));
+  EXPECT_FALSE(Recorder::Create("Test", "/nonexistent-folder/rec.txt", error));
   EXPECT_EQ(error, "PC_RECORD: cannot write /nonexistent-folder/rec.txt");
 }
 
