@@ -17,6 +17,7 @@ struct Service {
     s.displayType = type;
     m = std::make_unique<pc::Machine>(s, pc::ProgramInfo{"bench", pc::gfx::Numbering::Main},
                                       std::vector<std::string>{});
+    m->gfx->recordCalls = false;  // the record would grow with every call timed
     Call(0);
   }
   void Call(uint16_t ax, int bx = 0, int cx = 0, int dx = 0, int si = 0, int di = 0, int es = 0,

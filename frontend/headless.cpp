@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
+#include "frontend/pc_keys.h"
 #include "machine/gfx/png_file.h"
-#include "machine/machine.h"
-#include "machine/pc_keys.h"
 
 namespace pc {
 
@@ -16,6 +16,24 @@ std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
   for (std::string w; in >> w;) words.push_back(w);
   return words;
+}
+
+// A word of the script as an error line quotes it: at most 80 characters, and a control
+// character (a NUL above all, which would end the line early) written out as \xNN.
+std::string Quoted(const std::string& word) {
+  constexpr std::size_t kMaxQuoted = 80;
+  std::string out;
+  for (std::size_t i = 0; i < word.size() && i < kMaxQuoted; ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    } else {
+      out += char(c);
+    }
+  }
+  if (word.size() > kMaxQuoted) out += "...";
+  return out;
 }
 
 bool Number(const std::string& text, long lo, long hi, long& out) {
@@ -36,7 +54,10 @@ std::optional<uint16_t> Button(const std::string& name) {
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
                                                       std::string& error) {
   std::vector<ScriptCommand> out;
-  std::istringstream in(source);
+  // A byte-order mark, as some editors put before UTF-8 text, is no part of the first command.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(source.starts_with(kByteOrderMark) ? source.substr(kByteOrderMark.size())
+                                                           : source);
   int lineNo = 0;
   for (std::string raw; std::getline(in, raw);) {
     ++lineNo;
@@ -91,7 +112,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
       out.push_back(c);
     } else if (verb == "key") {
       const auto k = w.size() == 2 ? KeyFromName(w[1]) : std::nullopt;
-      if (!k) return fail("unknown key '" + (w.size() > 1 ? w[1] : std::string()) + "'");
+      if (!k) return fail("unknown key '" + Quoted(w.size() > 1 ? w[1] : std::string()) + "'");
       c.kind = ScriptCommand::Key;
       c.key = *k;
       out.push_back(c);
@@ -114,72 +135,66 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
       c.text = file;
       out.push_back(c);
     } else {
-      return fail("unknown command '" + verb + "'");
+      return fail("unknown command '" + Quoted(verb) + "'");
     }
   }
   return out;
 }
 
-bool WriteSnapshot(const Machine& m, const std::string& path) {
-  const gfx::DisplayInfo d = m.gfx ? m.gfx->display() : gfx::DisplayFor(m.settings.displayType);
-  std::vector<uint8_t> pixels =
-      m.gfx ? m.gfx->ShownPixels() : std::vector<uint8_t>(std::size_t(d.width) * d.height, 0);
-  if (m.gfx && m.gfx->state().mode == 0) std::fill(pixels.begin(), pixels.end(), 0);
-  std::vector<uint32_t> palette;
-  for (int c = 0; c < d.colours; ++c) palette.push_back(gfx::PaletteRgb(d, uint8_t(c)));
-  return gfx::WriteIndexedPng(path, d.width, d.height, pixels, palette);
+bool WriteSnapshot(const Console& c, const std::string& path) {
+  const gfx::DisplayInfo d = c.Display();
+  return gfx::WriteIndexedPng(path, d.width, d.height, c.ShownPage(), c.Palette());
 }
 
-void HeadlessFrontend::Look(Machine& m) {
+void HeadlessFrontend::Look(Console& c) {
+  const uint64_t now = c.ClockUs();
   if (!started_) {
     started_ = true;
-    dueUs_ = m.clockUs;
+    dueUs_ = now;
   }
   while (next_ < script_.size() && script_[next_].kind == ScriptCommand::Wait) {
     dueUs_ += uint64_t(script_[next_].ms) * 1000;
     ++next_;
   }
   if (next_ >= script_.size()) {
-    if (!finishedAtUs_) finishedAtUs_ = m.clockUs;
-    if (m.clockUs - *finishedAtUs_ >= kIdleLimitUs) {
+    if (!finishedAtUs_) finishedAtUs_ = now;
+    if (now - *finishedAtUs_ >= kIdleLimitUs) {
       throw MachineOff{3, "the script is used up and the program still waits for input"};
     }
     return;
   }
-  if (m.clockUs < dueUs_) return;
-  Execute(m, script_[next_]);
+  if (now < dueUs_) return;
+  Execute(c, script_[next_]);
   ++next_;
-  dueUs_ = m.clockUs + kGapUs;
+  dueUs_ = now + kGapUs;
 }
 
-void HeadlessFrontend::Delay(Machine& m, uint32_t ms) {
-  m.clockUs += uint64_t(ms) * 1000;
+void HeadlessFrontend::Delay(Console& c, uint32_t ms) {
+  c.AdvanceClockUs(uint64_t(ms) * 1000);
 }
 
-void HeadlessFrontend::Execute(Machine& m, const ScriptCommand& c) {
-  switch (c.kind) {
+void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
+  switch (command.kind) {
     case ScriptCommand::Move:
-      m.mouse.MoveTo(c.x, c.y);
+      c.QueueMove(command.x, command.y);
       break;
     case ScriptCommand::Press:
-      m.mouse.SetButtons(m.mouse.buttons() | c.button);
+      c.QueueButtons(c.QueuedButtons() | command.button);
       break;
     case ScriptCommand::Release:
-      m.mouse.SetButtons(m.mouse.buttons() & ~c.button);
+      c.QueueButtons(c.QueuedButtons() & ~command.button);
       break;
     case ScriptCommand::Key:
-      m.keyboard.Push(c.key);
+      c.QueueKey(command.key);
       break;
     case ScriptCommand::Type:
-      for (char ch : c.text) {
-        m.keyboard.Push({static_cast<uint8_t>(ch), LetterScan(ch)});
-      }
+      for (char ch : command.text) c.QueueKey({static_cast<uint8_t>(ch), LetterScan(ch)});
       break;
     case ScriptCommand::Wait:
       break;
     case ScriptCommand::Snapshot:
-      if (!WriteSnapshot(m, c.text)) {
-        throw MachineOff{74, "cannot write the snapshot " + c.text};
+      if (!WriteSnapshot(c, command.text)) {
+        throw MachineOff{74, "cannot write the snapshot " + command.text};
       }
       break;
   }

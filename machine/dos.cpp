@@ -3,9 +3,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "machine/dos_names.h"
+#include "machine/host_files.h"
 #include "machine/machine.h"
+#include "machine/run_time.h"
 
 namespace dos {
 
@@ -13,6 +16,10 @@ namespace {
 
 pc::Machine& M() {
   return pc::Machine::Current();
+}
+
+pc::RunTime& R() {
+  return pc::RunTimeOf(pc::Machine::Current());
 }
 
 }  // namespace
@@ -29,10 +36,11 @@ FarPtr Advance(FarPtr p, uint32_t bytes) {
 
 FarPtr StaticAlloc(std::size_t bytes) {
   pc::Machine& m = M();
+  pc::RunTime& rt = R();
   const uint32_t size = uint32_t((bytes + 15) & ~std::size_t(15));
-  if (m.staticNext + size > pc::kHeapStart) RunError(203);
-  const uint32_t at = m.staticNext;
-  m.staticNext += size;
+  if (rt.staticNext + size > pc::kHeapStart) RunError(203);
+  const uint32_t at = rt.staticNext;
+  rt.staticNext += size;
   std::fill_n(m.memory.At(at, size), size, 0);
   return pc::FarFromLinear(at);
 }
@@ -56,19 +64,20 @@ uint32_t MemAvail() {
 bool KeyPressed() {
   pc::Machine& m = M();
   m.Look();
-  return m.pendingScan >= 0 || !m.keyboard.Empty();
+  return R().pendingScan >= 0 || !m.keyboard.Empty();
 }
 
 char ReadKey() {
   pc::Machine& m = M();
-  if (m.pendingScan >= 0) {
-    const char scan = char(m.pendingScan);
-    m.pendingScan = -1;
+  pc::RunTime& rt = R();
+  if (rt.pendingScan >= 0) {
+    const char scan = char(rt.pendingScan);
+    rt.pendingScan = -1;
     return scan;
   }
   while (m.keyboard.Empty()) m.Look();
   const pc::Key k = m.keyboard.Pop();
-  if (k.character == 0) m.pendingScan = k.scan;
+  if (k.character == 0) rt.pendingScan = k.scan;
   return char(k.character);
 }
 
@@ -78,19 +87,21 @@ void Delay(uint16_t ms) {
 
 void Sound(uint16_t hz) {
   pc::Machine& m = M();
-  if (m.toneHz != 0) NoSound();
-  m.toneHz = hz;
-  m.toneStartUs = m.clockUs;
-  if (m.frontend() != nullptr) m.frontend()->Sound(m, hz);
+  pc::RunTime& rt = R();
+  if (rt.toneHz != 0) NoSound();
+  rt.toneHz = hz;
+  rt.toneStartUs = m.clockUs;
+  if (m.frontend() != nullptr) m.frontend()->Sound(m.console(), hz);
 }
 
 void NoSound() {
   pc::Machine& m = M();
-  if (m.toneHz == 0) return;
-  const uint64_t ms = (m.clockUs - m.toneStartUs + 500) / 1000;
-  m.Log("tone " + std::to_string(m.toneHz) + " Hz " + std::to_string(ms) + " ms");
-  m.toneHz = 0;
-  if (m.frontend() != nullptr) m.frontend()->NoSound(m);
+  pc::RunTime& rt = R();
+  if (rt.toneHz == 0) return;
+  const uint64_t ms = (m.clockUs - rt.toneStartUs + 500) / 1000;
+  m.Log("tone " + std::to_string(rt.toneHz) + " Hz " + std::to_string(ms) + " ms");
+  rt.toneHz = 0;
+  if (m.frontend() != nullptr) m.frontend()->NoSound(m.console());
 }
 
 int ParamCount() {
@@ -103,7 +114,7 @@ std::string ParamStr(int index) {
 }
 
 TextRec& Output() {
-  return M().output;
+  return R().output;
 }
 
 void Write(std::string_view text) {
@@ -149,19 +160,28 @@ int ErrnoToDos(int e) {
     case EISDIR:
       return kAccessDenied;
     case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+    case EIO:
       return kDiskWriteError;
     default:
       return kAccessDenied;
   }
 }
 
+// An open file's handle is the save in progress.
+pc::SafeSave* SaveOf(File& f) {
+  return static_cast<pc::SafeSave*>(f.handle);
+}
+
 }  // namespace
 
 int Rewrite(File& f) {
   if (f.handle != nullptr) Close(f);
-  std::FILE* h = std::fopen(pc::HostPath(f.name).c_str(), "wb");
-  if (h == nullptr) return ErrnoToDos(errno);
-  f.handle = h;
+  auto save = std::make_unique<pc::SafeSave>();
+  const int e = save->Begin(pc::HostPath(f.name));
+  if (e != 0) return ErrnoToDos(e);
+  f.handle = save.release();
   return kOk;
 }
 
@@ -170,54 +190,46 @@ int BlockWrite(File& f, FarPtr data, uint16_t count, uint16_t& written) {
   if (f.handle == nullptr) return kFileNotOpen;
   uint8_t* bytes = M().memory.At(data, count);
   if (bytes == nullptr) RunError(216);
-  auto* h = static_cast<std::FILE*>(f.handle);
-  written = uint16_t(std::fwrite(bytes, 1, count, h));
-  if (written == count && std::fflush(h) != 0) written = 0;
-  return written == count ? kOk : kDiskWriteError;
+  std::size_t n = 0;
+  const int e = SaveOf(f)->Write(bytes, count, n);
+  written = uint16_t(n);
+  return e == 0 ? kOk : ErrnoToDos(e);
 }
 
 int Close(File& f) {
   if (f.handle == nullptr) return kFileNotOpen;
-  auto* h = static_cast<std::FILE*>(f.handle);
+  std::unique_ptr<pc::SafeSave> save(SaveOf(f));
   f.handle = nullptr;
-  return std::fclose(h) == 0 ? kOk : kDiskWriteError;
-}
-
-int Erase(std::string_view dosName) {
-  return std::remove(pc::HostPath(dosName).c_str()) == 0 ? kOk : ErrnoToDos(errno);
-}
-
-int Rename(std::string_view from, std::string_view to) {
-  return std::rename(pc::HostPath(from).c_str(), pc::HostPath(to).c_str()) == 0 ? kOk
-                                                                                : ErrnoToDos(errno);
+  const int e = save->Finish();
+  return e == 0 ? kOk : ErrnoToDos(e);
 }
 
 ExitProcFn ExitProc() {
-  return M().exitProc;
+  return R().exitProc;
 }
 void SetExitProc(ExitProcFn proc) {
-  M().exitProc = proc;
+  R().exitProc = proc;
 }
 int ExitCode() {
-  return M().exitCode;
+  return R().exitCode;
 }
 void SetExitCode(int code) {
-  M().exitCode = code;
+  R().exitCode = code;
 }
 bool ErrorPending() {
-  return M().errorPending;
+  return R().errorPending;
 }
 void ClearError() {
-  M().errorPending = false;
+  R().errorPending = false;
 }
 
 void Halt(int code) {
-  M().errorPending = false;
+  R().errorPending = false;
   throw pc::ProgramEnd{code};
 }
 
 void RunError(int code) {
-  M().errorPending = true;
+  R().errorPending = true;
   throw pc::ProgramEnd{code};
 }
 

@@ -9,22 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos_types.h"
+
 namespace dos {
 
 // ---- Memory -------------------------------------------------------------------------------------
 
-// A real-mode far address. Linear address = segment * 16 + offset.
-struct FarPtr {
-  uint16_t segment = 0;
-  uint16_t offset = 0;
-};
-
-inline uint32_t Linear(FarPtr p) {
-  return uint32_t(p.segment) * 16u + p.offset;
-}
-inline bool IsNil(FarPtr p) {
-  return p.segment == 0 && p.offset == 0;
-}
+// FarPtr, Linear and IsNil come from dos_types.h.
 
 // Host view of `length` bytes of PC memory at `p`. Raises run-time error 216 when the range
 // leaves the 1 MiB memory.
@@ -98,20 +89,25 @@ enum DosError : int {
   kFileNotOpen = 103,
 };
 
-// An untyped file; names are DOS names ("A:FONTS\STD8X14.FON", "fonts/x.fon").
+// An untyped file; names are DOS names ("A:FONTS\STD8X14.FON", "fonts/x.fon"). A file is
+// written beside its target under a name of its own and takes the target's place at Close, so
+// a failed or interrupted save never leaves a short file or costs the earlier one.
 struct File {
   std::string name;
   void* handle = nullptr;
 };
 
 void Assign(File& f, std::string_view dosName);
-int Rewrite(File& f);  // create, or empty an existing file; returns a DosError
+// Create, or replace an existing file; returns a DosError. Everything that makes the file
+// unwritable fails here and leaves the target untouched: a folder, a file the user may not
+// write, a missing folder. A writable file in a folder that takes no new file is emptied and
+// written in place.
+int Rewrite(File& f);
 // Writes `count` bytes from PC memory; `written` gets the bytes actually written.
 int BlockWrite(File& f, FarPtr data, uint16_t count, uint16_t& written);
+// Puts the written file in the target's place; after a failed write, or when that fails, the
+// target keeps what it held.
 int Close(File& f);
-int Erase(std::string_view dosName);
-// Puts `from` in the place of `to`, replacing it.
-int Rename(std::string_view from, std::string_view to);
 
 // ---- Program end --------------------------------------------------------------------------------
 
@@ -132,10 +128,6 @@ void ClearError();
 [[noreturn]] void RunError(int code);
 
 // ---- Software interrupts ------------------------------------------------------------------------
-
-struct Registers {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0, flags = 0;
-};
 
 // Loads the CPU registers from `regs`, runs the handler of interrupt `vector` and writes the
 // registers back. A vector that points at no handler behaves as IRET.

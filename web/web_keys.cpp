@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "machine/pc_keys.h"
+#include "frontend/pc_keys.h"
 
 namespace pc {
 

@@ -1,12 +1,16 @@
 // main() of every program in the page: the settings the page put into the environment from its
-// URL, the machine, the web front end, the run, and the end handed back to the page.
+// URL, the machine with the web front end, the run, and its end handed back to the page.
 #include <emscripten.h>
 
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
+#include <memory>
 
+#include "frontend/headless.h"
 #include "frontend/record.h"
+#include "machine/host_files.h"
 #include "machine/launch.h"
+#include "machine/session.h"
 #include "web/web_frontend.h"
 #include "web/web_keys.h"
 
@@ -25,74 +29,67 @@ constexpr const char* kScriptFile = "/web/script.txt";
 constexpr const char* kRecordFile = "/web/session.txt";
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
-Machine* g_machine = nullptr;
-
 bool ReadScript(std::string& text) {
-  std::ifstream in(kScriptFile, std::ios::binary);
+  const HostFile in = OpenRegularFile(kScriptFile);
   if (!in) return false;
   std::string all;
   char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    all.append(chunk, std::size_t(in.gcount()));
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
+    all.append(chunk, got);
     if (all.size() > kMaxScriptBytes) return false;
   }
+  if (std::ferror(in.get())) return false;
   text = std::move(all);
   return true;
 }
 
-int Run(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
+int Run(int argc, char** argv, const Program& program, void (*body)()) {
   std::string error;
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return kBadSetting;
   }
   WebOptions options;
   const char* fast = std::getenv("WEB_FAST");
   options.fast = fast != nullptr && std::string(fast) == "1";
+  std::unique_ptr<Recorder> record;
   if (!settings->script.empty()) {
     std::string source;
     if (!ReadScript(source)) {
-      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", info.name, settings->script.c_str());
+      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
+                   settings->script.c_str());
       return kBadSetting;
     }
     auto parsed = ParseScript(source, error);
     if (!parsed) {
-      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", info.name, settings->script.c_str(),
+      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", program.name, settings->script.c_str(),
                    error.c_str());
       return kBadSetting;
     }
     options.script = std::move(*parsed);
   } else {
-    options.record = Recorder::Create(kRecordFile, error);
+    // What the person does is always recorded: the page's button hands it over.
+    record = Recorder::Create(program.name, kRecordFile, error);
+    options.record = record.get();
   }
-
-  Machine machine(*settings, info, std::vector<std::string>(argv, argv + argc));
-  if (machine.gfx) machine.gfx->recordCalls = false;
-  WebFrontend frontend(std::move(options));
-  machine.SetFrontend(&frontend);
-  g_machine = &machine;
-  int status = 0;
-  try {
-    status = machine.Run(body);
-  } catch (const MachineOff& off) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", info.name, off.message.c_str());
-    status = off.status;
-  }
-  frontend.Finish(machine);
-  g_machine = nullptr;
-  return status;
+  return RunSession(
+      *settings, program, std::vector<std::string>(argv, argv + argc), body,
+      [&](Console& c) -> std::unique_ptr<Frontend> {
+        return std::make_unique<WebFrontend>(c, std::move(options));
+      },
+      record.get());
 }
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
-  const int status = Run(argc, argv, info, body);
+int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
+  const int status = Run(argc, argv, program, body);
   std::fflush(stdout);
   std::fflush(stderr);
   web_js_end(status);
-  // A return from main after a suspension loses its value here: the status ends the run itself.
+  // A return from main after a suspension loses its value in this emscripten: the status ends
+  // the run itself.
   emscripten_force_exit(status);
   return status;
 }
@@ -103,11 +100,11 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y) {
-  if (auto* f = pc::WebFrontend::Active()) f->Pointer(x, y);
+  if (auto* f = pc::WebFrontend::Active()) f->console().QueueMove(x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_buttons(int state) {
-  if (auto* f = pc::WebFrontend::Active()) f->Buttons(uint16_t(state));
+  if (auto* f = pc::WebFrontend::Active()) f->console().QueueButtons(uint16_t(state));
 }
 
 // A key event: its key value and modifiers; F10 and F12 belong to the window. True when the
@@ -122,14 +119,14 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int shift, int ctrl, int alt) 
   }
   const auto pcKey = pc::PcKeyForDomKey(k, shift != 0, ctrl != 0, alt != 0);
   if (!pcKey) return 0;
-  f->Press(*pcKey);
+  f->console().QueueKey(*pcKey);
   return 1;
 }
 
 // The record button: what the person did so far, as a script, becomes a download.
 EMSCRIPTEN_KEEPALIVE int web_record() {
   auto* f = pc::WebFrontend::Active();
-  if (f == nullptr || pc::g_machine == nullptr || !f->FinishRecording(*pc::g_machine)) return 0;
+  if (f == nullptr || !f->FinishRecording()) return 0;
   web_js_download(pc::kRecordFile, "session.txt");
   return 1;
 }

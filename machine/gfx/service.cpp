@@ -1,14 +1,13 @@
 #include "machine/gfx/service.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "machine/dos_names.h"
 #include "machine/gfx/builtin_font.h"
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
-#include "machine/machine.h"
+#include "machine/memory.h"
 
 namespace pc::gfx {
 
@@ -35,8 +34,13 @@ int TitleBandRows(const DisplayInfo& d) {
 
 }  // namespace
 
-GraphicsService::GraphicsService(Machine& machine, int displayType, Numbering numbering)
-    : machine_(machine), numbering_(numbering) {
+GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayType,
+                                 Numbering numbering)
+    : memory_(memory),
+      host_(host),
+      numbering_(numbering),
+      builtinFace_(
+          BuiltinFontFor(DisplayFor(displayType).cellWidth, DisplayFor(displayType).cellHeight)) {
   state_.display = DisplayFor(displayType);
   const std::size_t size = std::size_t(state_.display.width) * state_.display.height;
   for (auto& page : state_.pages) page.assign(size, 0);
@@ -52,6 +56,43 @@ void GraphicsService::Handle(dos::Registers& r) {
     HandleUtility(r);
   }
   if (shownChanged_) ++shownVersion_;
+}
+
+void GraphicsService::WholeShownPageChanged() {
+  shownChanged_ = true;
+  changedRows_ = {0, state_.display.height - 1};
+}
+
+RowRange GraphicsService::TakeChangedRows() {
+  const RowRange rows = changedRows_.empty() ? RowRange{} : changedRows_;
+  changedRows_ = kNoRows;
+  return rows;
+}
+
+[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2) {
+  const DisplayInfo& d = state_.display;
+  const ClipWindow& w = state_.clip;
+  if (state_.drawnPage == state_.shownPage) {
+    shownChanged_ = true;
+    const int top = std::max(std::min(y1, y2), w.top),
+              bottom = std::min(std::max(y1, y2), w.bottom);
+    if (top <= bottom) {
+      changedRows_.top = std::min(changedRows_.top, top);
+      changedRows_.bottom = std::max(changedRows_.bottom, bottom);
+    }
+  }
+  return {state_.pages[std::size_t(state_.drawnPage)].data(),
+          d.width,
+          d.height,
+          {w.left, w.top, w.right, w.bottom}};
+}
+
+Canvas GraphicsService::Drawing() {
+  return Drawing(state_.clip.top, state_.clip.bottom);
+}
+
+[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2, int y3) {
+  return Drawing(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
 void GraphicsService::HandleMain(dos::Registers& r) {
@@ -74,55 +115,56 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       CopyPage(r.bx, r.cx);
       break;
     case 15:
-      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      DrawLine(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
       break;
     case 16:
-      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Solid(r.si));
+      FillSpan(Drawing(S(r.dx), S(r.dx)), S(r.bx), S(r.cx), S(r.dx), Solid(r.si));
       break;
     case 17:
-      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.bx), S(r.dx), Solid(r.si));
+      DrawLine(Drawing(S(r.cx), S(r.dx)), S(r.bx), S(r.cx), S(r.bx), S(r.dx), Solid(r.si));
       break;
     case 19:
-      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Patterned(r.si));
+      FillSpan(Drawing(S(r.dx), S(r.dx)), S(r.bx), S(r.cx), S(r.dx), Patterned(r.si));
       break;
     case 21:
-      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      FrameRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
       break;
     case 22:
-      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      FillRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
       break;
     case 24:
-      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Patterned(r.di));
+      FillRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Patterned(r.di));
       break;
     case 29:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
-               Far(r.es, r.di));
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case 30:
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     case 32:
-      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, machine_.memory,
+      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
                  Far(r.es, r.di));
       break;
     case 33:
     case 34: {
       const Brush fill{kModeReplace, Colour(r.es), nullptr};
       const int distance = std::max(S(r.di), 0);
-      ScrollRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), r.ax == 33 ? distance : -distance,
-                 fill);
+      ScrollRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si),
+                 r.ax == 33 ? distance : -distance, fill);
       break;
     }
     case 45:
-      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es), Solid(r.ds));
+      FillTriangle(Drawing(S(r.cx), S(r.si), S(r.es)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
+                   S(r.es), Solid(r.ds));
       break;
     case 47:
-      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es),
-                   Patterned(r.ds));
+      FillTriangle(Drawing(S(r.cx), S(r.si), S(r.es)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
+                   S(r.es), Patterned(r.ds));
       break;
     case 56:
-      FrameRoundRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), Solid(r.es));
+      FrameRoundRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
+                     Solid(r.es));
       break;
     case 60:
       if (ValidWriteMode(S(r.bx))) state_.writeMode = S(r.bx);
@@ -211,24 +253,23 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
     case 4: {
       auto& page = state_.pages[std::size_t(state_.drawnPage)];
       std::fill(page.begin(), page.end(), 0);
-      shownChanged_ |= state_.drawnPage == state_.shownPage;
+      if (state_.drawnPage == state_.shownPage) WholeShownPageChanged();
       break;
     }
     case 12: {
       // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
       const int mode = ValidWriteMode(S(r.di)) ? S(r.di) : kModeXor;
       const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
-      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), brush);
+      FrameRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), brush);
       break;
     }
     case 21:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
-               Far(r.es, r.di));
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case 22: {
       const int mode = ValidWriteMode(S(r.dx)) ? S(r.dx) : kModeReplace;
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     }
     case 30:
@@ -248,16 +289,6 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
   }
 }
 
-Canvas GraphicsService::Drawing() {
-  const DisplayInfo& d = state_.display;
-  shownChanged_ |= state_.drawnPage == state_.shownPage;
-  const ClipWindow& w = state_.clip;
-  return {state_.pages[std::size_t(state_.drawnPage)].data(),
-          d.width,
-          d.height,
-          {w.left, w.top, w.right, w.bottom}};
-}
-
 uint8_t GraphicsService::Colour(uint16_t colour) const {
   return uint8_t(colour & (state_.display.colours - 1));
 }
@@ -270,11 +301,11 @@ Brush GraphicsService::Patterned(uint16_t colour) const {
   return {state_.writeMode, Colour(colour), &state_.pattern};
 }
 
-Face GraphicsService::CurrentFace() {
+const Face& GraphicsService::CurrentFace() {
   if (state_.fontSelected) {
-    if (auto face = Face::FromMemory(machine_.memory, state_.font)) return *face;
+    if (const Face* face = CachedFace(faceCache_, memory_, state_.font)) return *face;
   }
-  return Face(BuiltinFontFor(state_.display.cellWidth, state_.display.cellHeight));
+  return builtinFace_;
 }
 
 void GraphicsService::EnterGraphics() {
@@ -285,26 +316,26 @@ void GraphicsService::EnterGraphics() {
   state_.writeMode = kModeReplace;
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
-  shownChanged_ = true;
-  if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, true);
+  WholeShownPageChanged();
+  host_.GraphicsModeChanged(true);
 }
 
 void GraphicsService::LeaveGraphics() {
   state_.mode = 0;
-  shownChanged_ = true;
-  if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, false);
+  WholeShownPageChanged();
+  host_.GraphicsModeChanged(false);
 }
 
 void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
   if (shown <= 1) state_.shownPage = shown;
   if (drawn <= 1) state_.drawnPage = drawn;
-  shownChanged_ = true;
+  WholeShownPageChanged();
 }
 
 void GraphicsService::CopyPage(uint16_t from, uint16_t to) {
   if (from > 1 || to > 1 || from == to) return;
   state_.pages[to] = state_.pages[from];
-  shownChanged_ |= int(to) == state_.shownPage;
+  if (int(to) == state_.shownPage) WholeShownPageChanged();
 }
 
 void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
@@ -315,7 +346,7 @@ void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
 }
 
 void GraphicsService::SetFillPattern(dos::FarPtr p) {
-  const uint8_t* bytes = machine_.memory.At(p, state_.pattern.size());
+  const uint8_t* bytes = memory_.At(p, state_.pattern.size());
   if (bytes != nullptr) std::copy_n(bytes, state_.pattern.size(), state_.pattern.begin());
 }
 
@@ -330,9 +361,9 @@ void GraphicsService::ClearWindow(int style, uint16_t fill, uint16_t frame) {
 }
 
 void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
-  const auto title = ReadString(machine_.memory, text, kTextLimit);
+  const auto title = StringAt(memory_, text, kTextLimit);
   if (!title) return;
-  const Face face = CurrentFace();
+  const Face& face = CurrentFace();
   const Canvas c = Drawing();
   const int windowWidth = c.clip.right - c.clip.left + 1;
   const int x = c.clip.left + std::max(0, (windowWidth - TextWidth(face, *title)) / 2);
@@ -346,22 +377,22 @@ void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
 }
 
 void GraphicsService::DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text) {
-  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   if (!s) return;
   DrawText(Drawing(), CurrentFace(), x, y, *s, Solid(colour));
 }
 
 int GraphicsService::TextWidthOf(dos::FarPtr text) {
-  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   return s ? TextWidth(CurrentFace(), *s) : 0;
 }
 
 bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
-  uint8_t* out = machine_.memory.At(buffer, kLoadedFontLimit);
+  uint8_t* out = memory_.At(buffer, kLoadedFontLimit);
   if (out == nullptr) return false;
   // Whatever happens, the buffer is first made into something no font draws from.
   std::fill_n(out, kLoadedFontLimit, 0);
-  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  const auto dosName = ReadString(memory_, name, kNameLimit);
   if (!dosName || dosName->empty()) return false;
   std::vector<uint8_t> loaded;
   if (LoadFontFile(HostPath(*dosName), loaded) != FontError::kNone) return false;
@@ -370,7 +401,7 @@ bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
 }
 
 bool GraphicsService::LoadScreen(dos::FarPtr name) {
-  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  const auto dosName = ReadString(memory_, name, kNameLimit);
   if (!dosName || dosName->empty()) return false;
   std::string error;
   return LoadScreenFile(HostPath(*dosName), state_.display, Drawing(), error);
@@ -378,20 +409,20 @@ bool GraphicsService::LoadScreen(dos::FarPtr name) {
 
 void GraphicsService::PrintPage() {
   std::string error;
-  const std::string path = gfx::PrintPage(machine_.settings.printDir, state_.display,
+  const std::string path = gfx::PrintPage(host_.PrintFolder(), state_.display,
                                           state_.pages[std::size_t(state_.drawnPage)], error);
   if (path.empty()) {
-    std::fprintf(stderr, "print: %s\n", error.c_str());
+    host_.Message("print: " + error);
     return;
   }
-  std::fprintf(stderr, "print: page written to %s\n", path.c_str());
-  machine_.Log("print " + path);
+  host_.Message("print: page written to " + path);
+  host_.Log("print " + path);
 }
 
 void GraphicsService::InvertScreen() {
   const uint8_t all = uint8_t(state_.display.colours - 1);
   for (uint8_t& p : state_.pages[std::size_t(state_.shownPage)]) p ^= all;
-  shownChanged_ = true;
+  WholeShownPageChanged();
 }
 
 void GraphicsService::SetTextPos(int column, int row) {
@@ -406,7 +437,7 @@ void GraphicsService::WriteChar(uint8_t c) {
   const int columns = d.width / d.cellWidth;
   const int rows = (d.height + d.cellHeight - 1) / d.cellHeight;
   auto& page = state_.pages[std::size_t(state_.drawnPage)];
-  shownChanged_ |= state_.drawnPage == state_.shownPage;
+  if (state_.drawnPage == state_.shownPage) WholeShownPageChanged();
   if (c == 13) {
     state_.textColumn = 0;
     return;

@@ -3,17 +3,18 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "machine/dos.h"
+#include "machine/dos_types.h"
 #include "machine/gfx/display.h"
 #include "machine/gfx/raster.h"
 #include "machine/gfx/text.h"
 
 namespace pc {
-class Machine;
+class Memory;
 }
 
 namespace pc::gfx {
@@ -44,9 +45,25 @@ struct State {
   int textColumn = 0, textRow = 0;  // WriteChar cursor, in character cells from 0
 };
 
+// What the service needs of the machine it runs in, besides the memory.
+class ServiceHost {
+ public:
+  // Graphics were entered (true) or left (false).
+  virtual void GraphicsModeChanged(bool on) = 0;
+  // The folder that printed pages go into.
+  virtual std::string PrintFolder() const = 0;
+  // A line for the machine's log (PC_LOG).
+  virtual void Log(const std::string& line) = 0;
+  // A line for the person at the machine (standard error).
+  virtual void Message(const std::string& line) = 0;
+
+ protected:
+  ~ServiceHost() = default;
+};
+
 class GraphicsService {
  public:
-  GraphicsService(Machine& machine, int displayType, Numbering numbering);
+  GraphicsService(Memory& memory, ServiceHost& host, int displayType, Numbering numbering);
 
   void Handle(dos::Registers& r);
 
@@ -57,6 +74,9 @@ class GraphicsService {
   const std::vector<uint8_t>& ShownPixels() const { return state_.pages[state_.shownPage]; }
   // Counts frames drawn onto the shown page, so a front end can present only what changed.
   uint64_t shownVersion() const { return shownVersion_; }
+  // The rows of the shown page that calls may have changed since the last time they were taken,
+  // so a front end compares or copies those rows alone; taking them forgets them.
+  RowRange TakeChangedRows();
 
   // Every call, in order, for tests. The programs' own runs switch it off: a long session
   // would otherwise keep every call in memory.
@@ -72,12 +92,17 @@ class GraphicsService {
   void SetTextPos(int column, int row);
 
   // The drawing page with the clip window; drawing through it marks the shown page as changed
-  // when the two pages are one.
+  // when the two pages are one: the clip window's rows, or those of rows y1..y2 (either order)
+  // within it.
   Canvas Drawing();
+  Canvas Drawing(int y1, int y2);
+  Canvas Drawing(int y1, int y2, int y3);
+  // Pages switched or copied, the whole shown page rewritten.
+  void WholeShownPageChanged();
   Brush Solid(uint16_t colour) const;
   Brush Patterned(uint16_t colour) const;
   uint8_t Colour(uint16_t colour) const;
-  Face CurrentFace();
+  const Face& CurrentFace();
   void SetPages(uint16_t shown, uint16_t drawn);
   void CopyPage(uint16_t from, uint16_t to);
   void SetClip(int x1, int y1, int x2, int y2);
@@ -91,11 +116,17 @@ class GraphicsService {
   void PrintPage();
   void InvertScreen();
 
-  Machine& machine_;
+  Memory& memory_;
+  ServiceHost& host_;
   Numbering numbering_;
   State state_;
+  Face builtinFace_;
+  FaceCache faceCache_;
   uint64_t shownVersion_ = 0;
   bool shownChanged_ = false;  // set by a call that may have changed the shown page
+  // Empty as a range that any union of rows replaces: min and max alone keep it.
+  static constexpr RowRange kNoRows{INT_MAX, INT_MIN};
+  RowRange changedRows_ = kNoRows;
 };
 
 }  // namespace pc::gfx

@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "frontend/headless.h"
+#include "frontend/pc_keys.h"
 #include "frontend/window_keys.h"
 #include "machine/dos.h"
-#include "machine/pc_keys.h"
 #include "tests/support/e2e.h"
 #include "tests/support/test_pc.h"
 
@@ -75,8 +75,9 @@ class RecordTest : public ::testing::Test {
  protected:
   std::unique_ptr<Recorder> Create() {
     std::string error;
-    auto r = Recorder::Create(path_, error);
+    auto r = Recorder::Create("Test", path_, error);
     EXPECT_TRUE(r) << error;
+    if (r) r->Begin();
     return r;
   }
   // The recorded lines without the comments.
@@ -136,15 +137,17 @@ TEST_F(RecordTest, AReplayGivesTheProgramEachInputWhenTheUserGaveIt) {
     int x = m.mouse.x(), y = m.mouse.y();
     uint16_t buttons = 0;
     while (seen.size() < 6) {
-      m.Look();
+      dos::Registers r;
+      r.ax = 3;  // the mouse read: a look
+      dos::Intr(0x33, r);
       const uint64_t at = m.clockUs - first;
-      if (m.mouse.x() != x || m.mouse.y() != y) {
-        x = m.mouse.x();
-        y = m.mouse.y();
+      if (r.cx != x || r.dx != y) {
+        x = r.cx;
+        y = r.dx;
         seen.push_back({"move " + std::to_string(x) + " " + std::to_string(y), at});
       }
-      if (m.mouse.buttons() != buttons) {
-        buttons = m.mouse.buttons();
+      if (r.bx != buttons) {
+        buttons = r.bx;
         seen.push_back({"buttons " + std::to_string(buttons), at});
       }
       while (!m.keyboard.Empty()) {
@@ -186,9 +189,24 @@ TEST_F(RecordTest, APressComesWhereItHappenedAndABurstKeepsItsOrder) {
                             "press left", "press middle", "release left", "key Enter", "type x"}));
 }
 
+// The file is checked at start but emptied only when the window opens: a run that never gets
+// that far leaves an earlier recording as it was. The first look still sets the replay's start.
+TEST_F(RecordTest, AnEarlierRecordingStaysUntilTheRecordingBegins) {
+  std::ofstream(path_) << "move 1 2\n";
+  std::string error;
+  auto r = Recorder::Create("Test", path_, error);
+  ASSERT_TRUE(r) << error;
+  r->Start(0);
+  EXPECT_EQ(support::FileText(path_), "move 1 2\n");
+  r->Begin();
+  r->Typed(100'000, {'b', pc::LetterScan('b')});
+  r.reset();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"wait 100", "type b"}));
+}
+
 TEST_F(RecordTest, AFileThatCannotBeCreatedIsRefused) {
   std::string error;
-  EXPECT_FALSE(Recorder::Create("/nonexistent-folder/rec.txt", error));
+  EXPECT_FALSE(Recorder::Create("Test", "/nonexistent-folder/rec.txt", error));
   EXPECT_EQ(error, "PC_RECORD: cannot write /nonexistent-folder/rec.txt");
 }
 

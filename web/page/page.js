@@ -177,6 +177,7 @@
   }
 
   function ended(status, wakeUp) {
+    scan();  // what the program wrote since the last look
     ending = function () {
       status_(status);
       setTimeout(function () { resume(wakeUp); }, 0);

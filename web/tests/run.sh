@@ -10,8 +10,29 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The Install tests install the native build with cmake and run what was installed: the
 # browser edition is not installed that way, so they do not apply to its builds.
 echo "web-test: the end-to-end tests on the node builds"
+log=$web/e2e-node.log
 PC_TEST_BIN_DIR="$web/wasm/node-bin" "$native/bin/e2e_tests" --gtest_filter='-Install.*' \
-  --gtest_brief=1
+  >"$log" 2>&1 || { cat "$log"; exit 1; }
+grep -E '^\[  (PASSED|FAILED) ' "$log"
+# A test that skipped did not check what it is there for.
+if grep -q '^\[  SKIPPED \]' "$log"; then
+  grep '^\[  SKIPPED \]' "$log"
+  exit 1
+fi
+
+# A division by zero in wasm is a trap, not a signal: the build turns it into the program's
+# run-time error 200, as natively.
+echo "web-test: a division by zero"
+probe=$(mktemp -d "$web/probe.XXXXXX")
+: >"$probe/script"
+status=0
+out=$(cd "$probe" && PC_SCRIPT=script node --no-experimental-fetch "$web/wasm/node/division_probe.js") ||
+  status=$?
+rm -rf "$probe"
+if [ "$status" -ne 200 ] || [ "$out" != "Runtime error 200" ]; then
+  echo "web-test: the division by zero ended with $status and '$out', not 200 and 'Runtime error 200'"
+  exit 1
+fi
 
 # puppeteer-core as pinned by the lock file, installed into the build tree; the browser is
 # Debian's.
