@@ -169,11 +169,15 @@
     }
   }
 
+  // The program's turn comes after everything else the page has waiting (its timers, input,
+  // painting): a task of background priority where the browser has them.
   function wait(ms, wakeUp) {
     if (ms > 0) { setTimeout(function () { resume(wakeUp); }, ms); return; }
-    const channel = new MessageChannel();
-    channel.port1.onmessage = function () { resume(wakeUp); };
-    channel.port2.postMessage(0);
+    if (window.scheduler && window.scheduler.postTask) {
+      window.scheduler.postTask(function () { resume(wakeUp); }, { priority: 'background' });
+      return;
+    }
+    setTimeout(function () { resume(wakeUp); }, 0);
   }
 
   function ended(status, wakeUp) {
