@@ -262,9 +262,10 @@
       if (bytes) files.push({ name: arg, bytes: bytes });
     }
     let script = null;
+    // Only a plain name beside index.html is fetched; any other is a script that cannot be read.
     if (params.has('script')) {
       env.PC_SCRIPT = params.get('script');
-      script = await fetchBytes(params.get('script'));
+      if (plainName(env.PC_SCRIPT)) script = await fetchBytes(env.PC_SCRIPT);
     }
     // Without arguments, the utilities take their screen file from the picker.
     if (programName !== 'voxora' && args.length === 0) {

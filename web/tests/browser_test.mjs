@@ -68,14 +68,17 @@ describe('a shared script', () => {
     });
   }
 
-  test('that cannot be fetched ends with 64 and its line', async () => {
+  test('that cannot be fetched, or is no plain name beside the page, ends with 64 and its line', async () => {
     server.extra = freshDir('served');
-    const p = await openPage(browser);
-    await p.page.goto(`${server.base}?script=missing.txt`);
-    const end = await exitOf(p.page);
-    assert.equal(end.status, 64);
-    assert.match(end.output, /^Voxora: PC_SCRIPT: cannot read missing.txt$/m);
-    await p.close();
+    fs.writeFileSync(path.join(server.extra, 'quit.txt'), 'key Alt+Q\nkey Enter\n');
+    for (const name of ['missing.txt', '../quit.txt', '/quit.txt', `${server.base}quit.txt`]) {
+      const p = await openPage(browser);
+      await p.page.goto(`${server.base}?script=${encodeURIComponent(name)}`);
+      const end = await exitOf(p.page);
+      assert.equal(end.status, 64, name);
+      assert.ok(end.output.split('\n').includes(`Voxora: PC_SCRIPT: cannot read ${name}`), end.output);
+      await p.close();
+    }
   });
 });
 
@@ -192,6 +195,55 @@ describe('live input', () => {
     assert.equal(runNative('voxora', [], recorded + 'snapshot REPLAY.PNG\n', replay).status, 3);
     assert.ok(bytes(path.join(replay, 'REPLAY.PNG')).equals(shot), 'recorded session:\n' + recorded);
     assert.deepEqual(p.errors, []);
+    await p.close();
+  });
+});
+
+describe('the window keys', () => {
+  test('F10 tints the two-colour display on the canvas only; F12 writes the colour numbers', async () => {
+    server.extra = freshDir('served');
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.goto(`${server.base}?display=1`);
+    await page.waitForSelector('#status[data-running]');
+    const colours = async () => {
+      const c = await canvasPixels(page);
+      const seen = new Set();
+      for (let i = 0; i < c.rgba.length; i += 4) seen.add((c.rgba[i] << 16) | (c.rgba[i + 1] << 8) | c.rgba[i + 2]);
+      return [...seen].sort((a, b) => a - b);
+    };
+    await page.waitForFunction(() => {
+      const c = document.getElementById('screen');
+      return c.width === 720 && c.getContext('2d').getImageData(0, 0, 720, 348).data.some((v, i) => i % 4 !== 3 && v);
+    });
+    assert.deepEqual(await colours(), [0x000000, 0xffffff]);
+    for (const tint of [0xffb000, 0x33ff33, 0xffffff]) {
+      await page.keyboard.press('F10');
+      await page.waitForFunction((t) => {
+        const c = document.getElementById('screen');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        for (let i = 0; i < d.length; i += 4) if (((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === t) return true;
+        return false;
+      }, {}, tint);
+      assert.deepEqual(await colours(), [0x000000, tint].sort((a, b) => a - b));
+    }
+    await page.keyboard.press('F10');
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.press('F12');
+    await new Promise((r) => setTimeout(r, 300));
+    await page.keyboard.press('Enter');
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyQ');
+    await page.keyboard.up('Alt');
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.press('Enter');
+    const end = await exitOf(page);
+    assert.equal(end.status, 0, end.output);
+    assert.deepEqual(await p.downloads(), ['SCREEN01.PNG']);
+    const shot = readIndexedPng(fs.readFileSync(path.join(p.dir, 'SCREEN01.PNG')));
+    assert.equal(shot.width, 720);
+    assert.deepEqual(shot.palette.slice(0, 2), [[0, 0, 0], [255, 255, 255]], 'the tint is the window\'s only');
     await p.close();
   });
 });
