@@ -41,7 +41,8 @@ if ! cmp -s "$here/package-lock.json" "$npm_dir/package-lock.json" || [ ! -d "$n
   rm -rf "$npm_dir"
   mkdir -p "$npm_dir"
   cp "$here/package.json" "$here/package-lock.json" "$npm_dir/"
-  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error)
+  (cd "$npm_dir" && PUPPETEER_SKIP_DOWNLOAD=1 npm_config_cache="$npm_dir/cache" \
+     npm ci --no-audit --no-fund --loglevel=error)
 fi
 work=$web/test-run
 rm -rf "$work"
