@@ -8,7 +8,7 @@
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
-#include "frontend/window.h"
+#include "frontend/window_loader.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -16,6 +16,8 @@ namespace pc {
 namespace {
 
 constexpr int kBadSetting = 64;
+// The window cannot be had: the status of a run without a display.
+constexpr int kNoWindow = 69;
 
 // A script is text a person or a recording wrote; anything larger is not one (and a device
 // such as /dev/zero would never end).
@@ -102,7 +104,11 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   if (!settings->script.empty()) {
     frontend = std::make_unique<HeadlessFrontend>(std::move(script));
   } else {
-    frontend = MakeWindowFrontend(machine.console(), record.get());
+    frontend = LoadWindowFrontend(machine.console(), record.get(), error);
+    if (!frontend) {
+      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+      return kNoWindow;
+    }
   }
   machine.SetFrontend(frontend.get());
   machine.console().SetListener(record.get());
