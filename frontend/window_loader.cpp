@@ -47,6 +47,12 @@ Fn Entry(void* module, const char* name, std::string& error) {
 
 }  // namespace
 
+bool LoadWindowModule(std::string& error) {
+  void* module = Module(error);
+  return module != nullptr && Entry<MakeFn>(module, "pc_window_make", error) != nullptr &&
+         Entry<StatsFn>(module, "pc_window_stats", error) != nullptr;
+}
+
 std::unique_ptr<Frontend> LoadWindowFrontend(Console& c, Recorder* record, std::string& error) {
   void* module = Module(error);
   if (module == nullptr) return nullptr;

@@ -9,6 +9,8 @@
 
 namespace pc {
 
+// Loads the module once; false with `error` when it cannot be loaded.
+bool LoadWindowModule(std::string& error);
 // The window front end from its module; null with `error` when the module cannot be loaded.
 std::unique_ptr<Frontend> LoadWindowFrontend(Console& c, Recorder* record, std::string& error);
 

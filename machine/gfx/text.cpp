@@ -6,6 +6,8 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/host_files.h"
+
 namespace pc::gfx {
 
 namespace {
@@ -74,8 +76,7 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
 
 FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded) {
   loaded.clear();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(hostPath.c_str(), "rb"),
-                                                    std::fclose);
+  const HostFile f = OpenRegularFile(hostPath);  // a pipe or a device is no font
   if (!f) return FontError::kMissing;
   // One byte more than a font file holds tells a file that is too long.
   std::vector<uint8_t> file(kFontFileBytes + 1);
