@@ -40,7 +40,7 @@ web: setup
 	bash web/deps.sh $(WEB_BUILD)/deps
 	emcmake cmake -S web -B $(WEB_BUILD)/wasm -G Ninja -DPC_NATIVE_BUILD=$(abspath $(BUILD)) \
 	  -DPC_WEB_DEPS=$(abspath $(WEB_BUILD))/deps -DPC_SITE=$(abspath $(WEB_BUILD))/site \
-	  $(WEB_CMAKE_ARGS) >/dev/null
+	  -DPC_WERROR=$(if $(findstring PC_WERROR=ON,$(CMAKE_ARGS)),ON,OFF) $(WEB_CMAKE_ARGS) >/dev/null
 	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
 
 serve: web

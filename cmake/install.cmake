@@ -8,6 +8,9 @@ foreach(program voxora glyphgrab tilegrab fontbuild)
   endif()
 endforeach()
 
+# The window front end, loaded by the programs when they open a window.
+install(TARGETS pc_window_module LIBRARY DESTINATION ${PC_WINDOW_MODULE_DIR})
+
 if(TARGET pc_fonts)
   set(PC_INSTALLED_FONTS "")
   foreach(name STD9X14 STD8X8 STD8X14 STDB9X14 STDB8X8 STDB8X14)

@@ -8,7 +8,7 @@
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
-#include "frontend/window.h"
+#include "frontend/window_loader.h"
 #include "machine/host_files.h"
 #include "machine/session.h"
 
@@ -17,6 +17,8 @@ namespace pc {
 namespace {
 
 constexpr int kBadSetting = 64;
+// The window cannot be had: the status of a run without a display.
+constexpr int kNoWindow = 69;
 
 // A script is text a person or a recording wrote; anything larger is not one (and a device
 // such as /dev/zero would never end).
@@ -102,11 +104,15 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   run.textEscapes = isatty(STDOUT_FILENO) != 0;
 #endif
   const bool headless = !run.script.empty();
+  if (!headless && !LoadWindowModule(error)) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return kNoWindow;
+  }
   return RunSession(
       run, program, std::move(args), body,
       [&](Console& c) -> std::unique_ptr<Frontend> {
         if (headless) return std::make_unique<HeadlessFrontend>(std::move(script));
-        return MakeWindowFrontend(c, record.get());
+        return LoadWindowFrontend(c, record.get(), error);
       },
       record.get());
 }

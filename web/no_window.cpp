@@ -2,7 +2,7 @@
 // display, once the program enters graphics and looks for input or waits.
 #include <cstdlib>
 
-#include "frontend/window.h"
+#include "frontend/window_loader.h"
 #include "machine/console.h"
 
 namespace pc {
@@ -36,7 +36,12 @@ class NoWindow : public Frontend {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeWindowFrontend(Console&, Recorder*) {
+// There is no module to load: the run goes on to where the window would open.
+bool LoadWindowModule(std::string&) {
+  return true;
+}
+
+std::unique_ptr<Frontend> LoadWindowFrontend(Console&, Recorder*, std::string&) {
   return std::make_unique<NoWindow>();
 }
 

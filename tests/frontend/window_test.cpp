@@ -358,10 +358,9 @@ TEST_F(WindowTest, ABeepIsHeardWholeAndNeverHoldsUpTheProgram) {
       last = s;
     }
     // The beep lasts as long as the delay did, which on a busy machine may be more than 10 ms;
-    // each half period of 800 Hz is 30 samples.
-    const double length = 480 * Figure(*line, "delay_us") / 10000;  // in samples
-    EXPECT_NEAR(sounding, length, 24) << *line;
-    EXPECT_NEAR(transitions, length / 30 - 1, 1) << *line;
+    // its wave is 800 Hz whatever its length: a half period of 30 samples, from the start.
+    EXPECT_NEAR(sounding, 480 * Figure(*line, "delay_us") / 10000, 24) << *line;
+    EXPECT_NEAR(transitions, sounding / 30.0 - 1, 1) << *line;
     std::remove(sound.c_str());
   }
 }
