@@ -110,12 +110,20 @@ void WebFrontend::Present() {
   shownPixels_ = page;
   shownTint_ = tint_;
   seenVersion_ = console_.ShownVersion();
-  nextPresentMs_ = NowMs() + kRefreshMs * 3 / 4;
+  nextPresentMs_ = std::max(nextPresentMs_ + kRefreshMs, NowMs() + kRefreshMs * 3 / 4);
 }
 
+// As in the window, every picture the program draws is shown, at most one a refresh: a
+// program that draws faster waits for its turn (not in a replay as fast as it goes).
 void WebFrontend::Yield(double ms) {
-  const double now = NowMs();
-  if (now >= nextPresentMs_ && PictureChanged()) Present();
+  double now = NowMs();
+  if ((!fast_ || now >= nextPresentMs_) && PictureChanged()) {
+    if (now < nextPresentMs_) {
+      web_js_wait(nextPresentMs_ - now);
+      lastYieldMs_ = now = NowMs();
+    }
+    Present();
+  }
   const bool pointer = console_.PointerVisible() && console_.Graphics();
   if (pointer != shownPointer_ ||
       (pointer && (console_.PointerX() != shownX_ || console_.PointerY() != shownY_))) {

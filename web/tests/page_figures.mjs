@@ -20,9 +20,11 @@ const page = p.page;
 // Pictures are counted as the canvas takes them.
 await page.evaluateOnNewDocument(() => {
   window.pictures = 0;
+  window.pictureTimes = [];
   const put = CanvasRenderingContext2D.prototype.putImageData;
   CanvasRenderingContext2D.prototype.putImageData = function (...args) {
     ++window.pictures;
+    window.pictureTimes.push(performance.now());
     return put.apply(this, args);
   };
 });
@@ -31,16 +33,25 @@ await page.waitForSelector('#status[data-running]');
 await new Promise((r) => setTimeout(r, 1500));
 await page.keyboard.press('Enter');
 await new Promise((r) => setTimeout(r, 300));
-// Live cells on layer 1 (Repeat steps generations whether or not they live on).
-const cellW = 38, cellH = 18;
-for (let c = 5; c <= 10; ++c) {
-  for (let r = 5; r <= 10; ++r) {
-    if ((c * 7 + r * 3) % 4 === 0) continue;
-    const at = await pagePoint(page, 32 + (c - 1) * cellW + 19, 28 + (r - 1) * cellH + 9);
-    await page.mouse.click(at.x, at.y, { button: 'right', delay: 40 });
-    await new Promise((res) => setTimeout(res, 40));
+// A soup on layers 2 to 5 whose layer 3 changes for 24 generations (found by simulating the
+// rule: the outer layers, rows and columns stay empty), shown on layer 3.
+const SOUP = '3,5,2;3,6,2;4,3,2;4,11,2;4,12,2;4,13,2;5,9,2;5,10,2;5,12,2;6,5,2;7,4,2;8,10,2;8,13,2;9,4,2;10,3,2;10,7,2;10,11,2;10,13,2;11,4,2;11,5,2;11,7,2;11,10,2;11,11,2;12,4,2;12,6,2;12,8,2;12,10,2;12,12,2;12,13,2;13,4,2;13,5,2;13,8,2;13,10,2;13,11,2;3,4,3;3,6,3;4,4,3;4,7,3;4,10,3;5,3,3;5,5,3;5,8,3;5,10,3;5,11,3;5,12,3;5,13,3;6,3,3;6,9,3;6,11,3;7,5,3;7,8,3;7,9,3;7,11,3;7,13,3;8,3,3;8,4,3;8,5,3;8,6,3;8,11,3;9,7,3;9,10,3;9,11,3;10,6,3;10,9,3;10,11,3;11,4,3;11,8,3;11,10,3;11,11,3;12,3,3;12,5,3;12,11,3;12,12,3;12,13,3;13,7,3;3,4,4;3,11,4;3,12,4;4,3,4;4,9,4;4,12,4;5,3,4;5,4,4;5,8,4;5,9,4;5,10,4;6,4,4;6,8,4;6,11,4;7,8,4;7,10,4;7,13,4;9,5,4;9,11,4;10,6,4;10,12,4;11,4,4;11,7,4;11,9,4;11,12,4;12,4,4;12,6,4;12,7,4;13,4,4;13,6,4;13,7,4;13,9,4;3,5,5;3,6,5;3,9,5;3,10,5;4,12,5;5,9,5;6,6,5;6,8,5;6,9,5;6,11,5;7,5,5;7,7,5;7,9,5;8,5,5;8,6,5;8,7,5;8,12,5;10,7,5;10,12,5;11,6,5;11,8,5;11,9,5;12,6,5;12,9,5;12,11,5;13,3,5;13,4,5;13,5,5;13,6,5;13,8,5;13,10,5;13,11,5';
+const click = async (x, y, button) => {
+  const at = await pagePoint(page, x, y);
+  await page.mouse.click(at.x, at.y, { button, delay: 30 });
+  await new Promise((res) => setTimeout(res, 30));
+};
+const PLUS = 29 * 8 + 4, MINUS = 32 * 8 + 4;
+await click(PLUS, 7, 'left');
+for (let layer = 2; layer <= 5; ++layer) {
+  for (const cell of SOUP.split(';').map((c) => c.split(',').map(Number))) {
+    if (cell[2] === layer) await click(32 + (cell[0] - 1) * 38 + 19, 28 + (cell[1] - 1) * 18 + 9, 'right');
   }
+  if (layer < 5) await click(PLUS, 7, 'left');
 }
+await click(MINUS, 7, 'left');
+await click(MINUS, 7, 'left');
+await new Promise((r) => setTimeout(r, 300));
 await page.evaluate(() => {
   window.figures = { gaps: [], pictures: 0, longest: 0, long: 0 };
   let last = performance.now();
@@ -58,19 +69,27 @@ await page.evaluate(() => {
 });
 // Repeat, for five seconds, then a key stops it.
 const repeat = await pagePoint(page, 21 * 8 + 4, 7);
+await page.evaluate(() => { window.pictures = 0; window.pictureTimes = []; window.figures.gaps = []; });
 await page.mouse.click(repeat.x, repeat.y, { delay: 40 });
 const started = Date.now();
-await page.evaluate(() => { window.pictures = 0; window.figures.gaps = []; });
 await new Promise((r) => setTimeout(r, 5000));
 const f = await page.evaluate(() => {
   clearInterval(window.timer);
   window.figures.pictures = window.pictures;
+  window.figures.pictureTimes = window.pictureTimes;
   return window.figures;
 });
 const seconds = (Date.now() - started) / 1000;
 await page.keyboard.press('Escape');
 const gaps = f.gaps.sort((a, b) => a - b);
-console.log(`repeat_pictures_per_s ${(f.pictures / seconds).toFixed(1)}`);
+// While the picture changes: the run of pictures less than 100 ms apart after the first
+// (the title's highlight), each a new generation.
+const times = f.pictureTimes.slice(1);
+let last = 0;
+while (last + 1 < times.length && times[last + 1] - times[last] < 100) ++last;
+const rate = last > 0 ? (last / (times[last] - times[0])) * 1000 : 0;
+console.log(`repeat_pictures_while_changing ${last + 1} at ${rate.toFixed(1)} a second`);
+console.log(`repeat_pictures_over_${seconds.toFixed(0)}_s ${f.pictures}`);
 console.log(`timer_10ms_gap_p99_ms ${gaps[Math.floor(gaps.length * 0.99)].toFixed(1)}`);
 console.log(`timer_10ms_gap_max_ms ${gaps[gaps.length - 1].toFixed(1)}`);
 console.log(`long_tasks ${f.long} longest_ms ${f.longest.toFixed(1)}`);
