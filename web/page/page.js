@@ -352,7 +352,8 @@
     canvas.focus();
   });
   again.addEventListener('click', function () { location.reload(); });
-  window.addEventListener('resize', layout);
+  // The stage changes size with the window and with full screen.
+  new ResizeObserver(layout).observe(stage);
   layout();
   start().catch(function (e) { fail(70, String(e)); });
 })();

@@ -53,9 +53,19 @@ describe('a shared script', () => {
       server.extra = freshDir('served');
       fs.writeFileSync(path.join(server.extra, 'shared.txt'), script);
       const p = await openPage(browser);
+      // The main thread is never held more than 50 ms while the program runs.
+      await p.page.evaluateOnNewDocument(() => {
+        window.longTasks = [];
+        new PerformanceObserver((list) => {
+          for (const e of list.getEntries()) window.longTasks.push(e.duration);
+        }).observe({ type: 'longtask' });
+      });
       const started = Date.now();
       await p.page.goto(`${server.base}?display=${display}&script=shared.txt${fast ? '&fast=1' : ''}`);
+      await p.page.waitForSelector('#status[data-running]');
+      await p.page.evaluate(() => { window.longTasks = []; });
       const end = await exitOf(p.page);
+      assert.deepEqual(await p.page.evaluate(() => window.longTasks), [], 'tasks over 50 ms');
       const seconds = (Date.now() - started) / 1000;
       assert.equal(end.status, 0, end.output);
       assert.equal(end.line, 'Voxora ended (status 0)');
@@ -195,6 +205,32 @@ describe('live input', () => {
     assert.equal(runNative('voxora', [], recorded + 'snapshot REPLAY.PNG\n', replay).status, 3);
     assert.ok(bytes(path.join(replay, 'REPLAY.PNG')).equals(shot), 'recorded session:\n' + recorded);
     assert.deepEqual(p.errors, []);
+    await p.close();
+  });
+});
+
+describe('the canvas', () => {
+  test('keeps 4:3 at any window size, page points mapping linearly to screen pixels', async () => {
+    server.extra = freshDir('served');
+    const p = await openPage(browser);
+    await p.page.goto(`${server.base}?arg=nofonts`);
+    await exitOf(p.page);
+    for (const [width, height] of [[1000, 500], [600, 900], [1024, 768]]) {
+      await p.page.setViewport({ width, height });
+      const box = await p.page.evaluate(async () => {
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+        const c = document.getElementById('screen');
+        const r = c.getBoundingClientRect();
+        const s = document.getElementById('stage').getBoundingClientRect();
+        return { w: r.width, h: r.height, left: r.left - s.left, right: s.right - r.right,
+                 top: r.top - s.top, bottom: s.bottom - r.bottom, cw: c.width, ch: c.height };
+      });
+      assert.ok(Math.abs(box.w * 3 - box.h * 4) <= 4, `${width}x${height}: ${box.w} x ${box.h}`);
+      assert.ok(box.left >= 0 && box.right >= 0 && box.top >= 0 && box.bottom >= 0, JSON.stringify(box));
+      // It fills the stage one way: letterboxing only on the other.
+      assert.ok(Math.min(box.left + box.right, box.top + box.bottom) <= 2, JSON.stringify(box));
+      assert.deepEqual([box.cw, box.ch], [640, 350]);
+    }
     await p.close();
   });
 });
