@@ -236,7 +236,7 @@ describe('the canvas', () => {
 });
 
 describe('the window keys', () => {
-  test('F10 tints the two-colour display on the canvas only; F12 writes the colour numbers', async () => {
+  test('F10 tints the two-colour display on the canvas only, F11 is full screen, F12 writes the colour numbers', async () => {
     server.extra = freshDir('served');
     const p = await openPage(browser);
     const page = p.page;
@@ -265,6 +265,11 @@ describe('the window keys', () => {
     }
     await page.keyboard.press('F10');
     await new Promise((r) => setTimeout(r, 200));
+    // F11: full screen and back.
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === document.getElementById('stage'));
+    await page.keyboard.press('F11');
+    await page.waitForFunction(() => document.fullscreenElement === null);
     await page.keyboard.press('F12');
     await new Promise((r) => setTimeout(r, 300));
     await page.keyboard.press('Enter');
@@ -314,6 +319,35 @@ describe('the utilities', () => {
     assert.equal(end.line, 'Glyphgrab ended (status 0)');
     assert.deepEqual(await p.downloads(), ['FONT.FON']);
     assert.ok(bytes(path.join(p.dir, 'FONT.FON')).equals(bytes(path.join(native, 'FONT.FON'))));
+    await p.close();
+  });
+
+  test('the speaker: a capture beeps 800 Hz through Web Audio once the person has clicked', async () => {
+    const screen = screenFile();
+    server.extra = freshDir('served');
+    fs.copyFileSync(screen, path.join(server.extra, 'SCREEN.PNG'));
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.evaluateOnNewDocument(() => {
+      window.tones = [];
+      const set = AudioParam.prototype.setValueAtTime;
+      AudioParam.prototype.setValueAtTime = function (value, at) {
+        window.tones.push(value);
+        return set.call(this, value, at);
+      };
+    });
+    await page.goto(`${server.base}?program=tilegrab&arg=SCREEN.PNG&arg=T&arg=20&arg=20`);
+    await page.waitForSelector('#status[data-running]');
+    await new Promise((r) => setTimeout(r, 500));
+    const at = await pagePoint(page, 100, 100);
+    await page.mouse.move(at.x, at.y);
+    await new Promise((r) => setTimeout(r, 200));
+    await page.mouse.down();
+    await new Promise((r) => setTimeout(r, 100));
+    await page.mouse.up();
+    await page.waitForFunction(() => window.tones.includes(800), { timeout: 5000 });
+    const running = await page.evaluate(() => document.getElementById('status').hasAttribute('data-running'));
+    assert.ok(running, 'one capture of 32 does not end the run');
     await p.close();
   });
 
