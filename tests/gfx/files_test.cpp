@@ -9,6 +9,7 @@
 
 #include "machine/gfx/png_file.h"
 #include "tests/gfx/gfx_fixture.h"
+#include "tests/support/picture.h"
 
 namespace gfx_test {
 namespace {
@@ -48,44 +49,9 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
   return std::fclose(f) == 0 && written;
 }
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // palette indices
-};
-
-// libpng jumps back to setjmp on errors, so the file is opened and closed by the caller.
-Png ReadIndexedPng(std::FILE* f) {
-  Png out;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return Png{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_packing(png);
-  png_read_update_info(png, info);
-  out.width = int(png_get_image_width(png, info));
-  out.height = int(png_get_image_height(png, info));
-  out.pixels.resize(std::size_t(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y)
-    png_read_row(png, out.pixels.data() + y * out.width, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return out;
-}
-
-Png ReadIndexedPng(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return Png{};
-  Png out = ReadIndexedPng(f);
-  std::fclose(f);
-  return out;
-}
-
 struct Files : ::testing::Test {
   void SetUp() override {
-    dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = support::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   uint16_t LoadScreen(Pc& p, const std::string& path) {
     p.PokeString(kNameAt, path);
@@ -305,7 +271,7 @@ TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
   ASSERT_TRUE(fs::exists(dir + "/PAGE0002.PNG"));
   ASSERT_TRUE(fs::exists(dir + "/PAGE0003.PNG"));
   // 640 x 200 is printed with its rows doubled; the page printed is the drawing page.
-  const Png first = ReadIndexedPng(dir + "/PAGE0002.PNG");
+  const support::Picture first = support::ReadPicture(dir + "/PAGE0002.PNG");
   ASSERT_EQ(first.width, 640);
   ASSERT_EQ(first.height, 400);
   for (int y = 0; y < 400; ++y) {
@@ -313,7 +279,7 @@ TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
       ASSERT_EQ(first.pixels[std::size_t(y * 640 + x)], (y < 2 && x < 10) ? 1 : 0) << x << "," << y;
     }
   }
-  const Png second = ReadIndexedPng(dir + "/PAGE0003.PNG");
+  const support::Picture second = support::ReadPicture(dir + "/PAGE0003.PNG");
   EXPECT_EQ(second.pixels[std::size_t(399 * 640 + 320)], 1);
   EXPECT_EQ(second.pixels[std::size_t(397 * 640 + 320)], 0);
   std::ifstream in(log);
@@ -325,10 +291,10 @@ TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
 
 TEST_F(Files, PrintedPagesKeepTheScreenShapeRoughly) {
   for (int type : {1, 2, 3, 4}) {
-    const std::string out = TempDir(std::string("print_shape_") + char('0' + type));
+    const std::string out = support::FreshDir(std::string("print_shape_") + char('0' + type));
     Pc p(type, Numbering::Main, out);
     p.Call(kPrintPage, 1, 1);
-    const Png page = ReadIndexedPng(out + "/PAGE0001.PNG");
+    const support::Picture page = support::ReadPicture(out + "/PAGE0001.PNG");
     ASSERT_GT(page.height, 0) << type;
     const double shape = double(page.width) / page.height;
     EXPECT_GT(shape, 1.2) << type;

@@ -9,6 +9,7 @@
 
 #include "machine/dos.h"
 #include "machine/machine.h"
+#include "tests/support/test_root.h"
 
 namespace gfx_test {
 
@@ -114,8 +115,6 @@ class Pc {
 // A font file of 256 glyphs of one size; glyph c has its pixels set where `pixel` says.
 std::vector<uint8_t> MakeFontFile(int width, int height, bool (*pixel)(int c, int x, int y));
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
-// A fresh empty folder under the test output folder.
-std::string TempDir(const std::string& name);
 
 // Pixels of `after` that differ from `before`, as indices.
 std::vector<std::size_t> Changed(const std::vector<uint8_t>& before,

@@ -1,7 +1,6 @@
 // Lines, rectangles, triangles, rounded outlines and scrolling: clipping, write modes, each
 // pixel painted once, patterns aligned to the screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -24,7 +23,7 @@ bool TestGlyph(int c, int x, int y) {
 // measures and draws what the font holds.
 std::string TestFontPath() {
   static const std::string path = [] {
-    const std::string p = TempDir("raster_font_" + std::to_string(::getpid())) + "/TEST.FON";
+    const std::string p = support::FreshDir("raster_font") + "/TEST.FON";
     WriteFile(p, MakeFontFile(7, 11, TestGlyph));
     return p;
   }();

@@ -17,7 +17,7 @@ bool Box(int, int x, int y) {
 
 struct TextTest : ::testing::Test {
   void SetUp() override {
-    dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = support::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   std::string Font(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = dir + "/" + name;
@@ -246,8 +246,7 @@ TEST_F(TextTest, TextCursorWrapsAndObeysReturnAndLineFeed) {
   p.Call(kUWriteChar, 13);
   p.Call(kUWriteChar, 10);
   p.Call(kUWriteChar, 0xDB);
-  const bool builtInDrawn = cellLit(79, 2);
-  if (!builtInDrawn) GTEST_SKIP() << "the built-in font is blank in this build";
+  ASSERT_TRUE(cellLit(79, 2)) << "the built-in font draws nothing";
   EXPECT_TRUE(cellLit(0, 3));
   EXPECT_TRUE(cellLit(0, 4));
   EXPECT_FALSE(cellLit(1, 3));

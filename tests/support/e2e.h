@@ -6,12 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/picture.h"
+#include "tests/support/test_root.h"
+
 namespace support {
 
 std::string BinDir();   // build/bin
 std::string FontDir();  // build/fonts
-// A new empty folder for one test.
-std::string FreshDir(const std::string& name);
 
 // The whole of a file, as text or as bytes; empty when it cannot be read.
 std::string FileText(const std::string& path);
@@ -35,15 +36,5 @@ struct RunResult {
 };
 
 RunResult Run(const RunSpec& spec);
-
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // colour numbers of an indexed PNG
-  uint8_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-};
-
-// Reads an indexed PNG (a snapshot); width 0 when it cannot be read.
-Picture ReadPicture(const std::string& path);
 
 }  // namespace support
