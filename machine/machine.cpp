@@ -17,6 +17,7 @@ Machine* g_current = nullptr;
 // A fatal signal while the program runs becomes a run-time error: the handler jumps back to
 // Machine::Run, which then runs the exit chain like for any other run-time error.
 sigjmp_buf* g_signalTarget = nullptr;
+constexpr bool kTrapHostFaults = PC_TRAP_HOST_FAULTS;
 
 void OnFatalSignal(int sig) {
   if (g_signalTarget != nullptr) siglongjmp(*g_signalTarget, sig);
@@ -164,10 +165,14 @@ int Machine::Run(const std::function<void()>& body) {
 
   const int sig = sigsetjmp(target, 1);
   if (sig == 0) {
-    g_signalTarget = &target;
-    sigaction(SIGFPE, &action, &oldFpe);
-    sigaction(SIGSEGV, &action, &oldSegv);
-    sigaction(SIGBUS, &action, &oldBus);
+    // Without the trap (PC_TRAP_HOST_FAULTS=0, for the sanitizer builds) a fault of the host
+    // code stays a crash that the sanitizer reports; the program's own errors still end it.
+    if (kTrapHostFaults) {
+      g_signalTarget = &target;
+      sigaction(SIGFPE, &action, &oldFpe);
+      sigaction(SIGSEGV, &action, &oldSegv);
+      sigaction(SIGBUS, &action, &oldBus);
+    }
     try {
       body();
       endWith(0, false);
@@ -176,19 +181,23 @@ int Machine::Run(const std::function<void()>& body) {
     } catch (const MachineOff&) {
       g_signalTarget = nullptr;
       throw;
+#if PC_TRAP_HOST_FAULTS
     } catch (const std::bad_alloc&) {
       endWith(203, true);
     } catch (...) {
       endWith(217, true);
+#endif
     }
   } else {
     // Arrived here from a fatal signal.
     endWith(RunErrorForSignal(sig), true);
   }
-  g_signalTarget = nullptr;
-  sigaction(SIGFPE, &oldFpe, nullptr);
-  sigaction(SIGSEGV, &oldSegv, nullptr);
-  sigaction(SIGBUS, &oldBus, nullptr);
+  if (kTrapHostFaults) {
+    g_signalTarget = nullptr;
+    sigaction(SIGFPE, &oldFpe, nullptr);
+    sigaction(SIGSEGV, &oldSegv, nullptr);
+    sigaction(SIGBUS, &oldBus, nullptr);
+  }
 
   // The exit chain: each procedure is taken out before it runs, so it runs once; a procedure
   // may end the program again (Halt) and the chain goes on with what is left.
@@ -201,8 +210,10 @@ int Machine::Run(const std::function<void()>& body) {
       exitCode = end.code;
     } catch (const MachineOff&) {
       throw;
+#if PC_TRAP_HOST_FAULTS
     } catch (...) {
       endWith(217, true);
+#endif
     }
   }
   if (output.flushFunc != nullptr) output.flushFunc(output);
