@@ -3,5 +3,5 @@
 #include "machine/launch.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, {"Voxora", pc::gfx::Numbering::Main}, VoxoraMain);
+  return pc::RunProgram(argc, argv, {"Voxora", pc::Edition::Main}, VoxoraMain);
 }

@@ -3,9 +3,8 @@
 #include <charconv>
 #include <sstream>
 
+#include "frontend/pc_keys.h"
 #include "machine/gfx/png_file.h"
-#include "machine/machine.h"
-#include "machine/pc_keys.h"
 
 namespace pc {
 
@@ -120,66 +119,60 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
   return out;
 }
 
-bool WriteSnapshot(const Machine& m, const std::string& path) {
-  const gfx::DisplayInfo d = m.gfx ? m.gfx->display() : gfx::DisplayFor(m.settings.displayType);
-  std::vector<uint8_t> pixels =
-      m.gfx ? m.gfx->ShownPixels() : std::vector<uint8_t>(std::size_t(d.width) * d.height, 0);
-  if (m.gfx && m.gfx->state().mode == 0) std::fill(pixels.begin(), pixels.end(), 0);
-  std::vector<uint32_t> palette;
-  for (int c = 0; c < d.colours; ++c) palette.push_back(gfx::PaletteRgb(d, uint8_t(c)));
-  return gfx::WriteIndexedPng(path, d.width, d.height, pixels, palette);
+bool WriteSnapshot(const Console& c, const std::string& path) {
+  const gfx::DisplayInfo d = c.Display();
+  return gfx::WriteIndexedPng(path, d.width, d.height, c.ShownPage(), c.Palette());
 }
 
-void HeadlessFrontend::Look(Machine& m) {
+void HeadlessFrontend::Look(Console& c) {
+  const uint64_t now = c.ClockUs();
   if (!started_) {
     started_ = true;
-    dueUs_ = m.clockUs;
+    dueUs_ = now;
   }
   while (next_ < script_.size() && script_[next_].kind == ScriptCommand::Wait) {
     dueUs_ += uint64_t(script_[next_].ms) * 1000;
     ++next_;
   }
   if (next_ >= script_.size()) {
-    if (!finishedAtUs_) finishedAtUs_ = m.clockUs;
-    if (m.clockUs - *finishedAtUs_ >= kIdleLimitUs) {
+    if (!finishedAtUs_) finishedAtUs_ = now;
+    if (now - *finishedAtUs_ >= kIdleLimitUs) {
       throw MachineOff{3, "the script is used up and the program still waits for input"};
     }
     return;
   }
-  if (m.clockUs < dueUs_) return;
-  Execute(m, script_[next_]);
+  if (now < dueUs_) return;
+  Execute(c, script_[next_]);
   ++next_;
-  dueUs_ = m.clockUs + kGapUs;
+  dueUs_ = now + kGapUs;
 }
 
-void HeadlessFrontend::Delay(Machine& m, uint32_t ms) {
-  m.clockUs += uint64_t(ms) * 1000;
+void HeadlessFrontend::Delay(Console& c, uint32_t ms) {
+  c.AdvanceClockUs(uint64_t(ms) * 1000);
 }
 
-void HeadlessFrontend::Execute(Machine& m, const ScriptCommand& c) {
-  switch (c.kind) {
+void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
+  switch (command.kind) {
     case ScriptCommand::Move:
-      m.mouse.MoveTo(c.x, c.y);
+      c.QueueMove(command.x, command.y);
       break;
     case ScriptCommand::Press:
-      m.mouse.SetButtons(m.mouse.buttons() | c.button);
+      c.QueueButtons(c.QueuedButtons() | command.button);
       break;
     case ScriptCommand::Release:
-      m.mouse.SetButtons(m.mouse.buttons() & ~c.button);
+      c.QueueButtons(c.QueuedButtons() & ~command.button);
       break;
     case ScriptCommand::Key:
-      m.keyboard.Push(c.key);
+      c.QueueKey(command.key);
       break;
     case ScriptCommand::Type:
-      for (char ch : c.text) {
-        m.keyboard.Push({static_cast<uint8_t>(ch), LetterScan(ch)});
-      }
+      for (char ch : command.text) c.QueueKey({static_cast<uint8_t>(ch), LetterScan(ch)});
       break;
     case ScriptCommand::Wait:
       break;
     case ScriptCommand::Snapshot:
-      if (!WriteSnapshot(m, c.text)) {
-        throw MachineOff{74, "cannot write the snapshot " + c.text};
+      if (!WriteSnapshot(c, command.text)) {
+        throw MachineOff{74, "cannot write the snapshot " + command.text};
       }
       break;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/console.h"
 #include "machine/frontend.h"
 #include "machine/keyboard.h"
 
@@ -26,26 +27,29 @@ struct ScriptCommand {
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
                                                       std::string& error);
 
+// A script's commands take effect this much machine time apart (plus what a `wait` adds).
+constexpr uint64_t kScriptGapUs = 30'000;
+
 // Writes the shown page as an indexed PNG whose pixel values are the colour numbers.
-bool WriteSnapshot(const Machine& m, const std::string& path);
+bool WriteSnapshot(const Console& c, const std::string& path);
 
 class HeadlessFrontend : public Frontend {
  public:
-  static constexpr uint64_t kGapUs = 30'000;
+  static constexpr uint64_t kGapUs = kScriptGapUs;
   static constexpr uint64_t kIdleLimitUs = 10'000'000;
 
   explicit HeadlessFrontend(std::vector<ScriptCommand> script) : script_(std::move(script)) {}
 
-  void Look(Machine& m) override;
-  void Delay(Machine& m, uint32_t ms) override;
-  void Sound(Machine&, uint16_t) override {}
-  void NoSound(Machine&) override {}
-  void GraphicsMode(Machine&, bool) override {}
+  void Look(Console& c) override;
+  void Delay(Console& c, uint32_t ms) override;
+  void Sound(Console&, uint16_t) override {}
+  void NoSound(Console&) override {}
+  void GraphicsMode(Console&, bool) override {}
 
   bool Finished() const { return next_ >= script_.size(); }
 
  private:
-  void Execute(Machine& m, const ScriptCommand& c);
+  void Execute(Console& c, const ScriptCommand& command);
 
   std::vector<ScriptCommand> script_;
   std::size_t next_ = 0;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "machine/pc_keys.h"
+#include "frontend/pc_keys.h"
 
 namespace pc {
 
@@ -41,14 +41,26 @@ std::optional<std::string> ScriptLineForKey(Key k) {
 }
 
 std::unique_ptr<Recorder> Recorder::Create(const std::string& path, std::string& error) {
-  std::FILE* file = std::fopen(path.c_str(), "w");
+  // Opened for appending, the file is found writable (or made, empty) without losing what an
+  // earlier recording left in it.
+  std::FILE* file = std::fopen(path.c_str(), "a");
   if (file == nullptr) {
     error = "PC_RECORD: cannot write " + path;
     return nullptr;
   }
-  auto recorder = std::unique_ptr<Recorder>(new Recorder(file, path));
-  recorder->Line("# input recorded in the window; replay with PC_SCRIPT=" + path);
-  return recorder;
+  std::fclose(file);
+  return std::unique_ptr<Recorder>(new Recorder(path));
+}
+
+void Recorder::Begin() {
+  if (begun_) return;
+  begun_ = true;
+  file_ = std::fopen(path_.c_str(), "w");
+  if (file_ == nullptr) {
+    std::fprintf(stderr, "PC_RECORD: cannot write %s; nothing is recorded\n", path_.c_str());
+    return;
+  }
+  Line("# input recorded in the window; replay with PC_SCRIPT=" + path_);
 }
 
 Recorder::~Recorder() {

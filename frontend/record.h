@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "frontend/headless.h"
+#include "machine/console.h"
 #include "machine/keyboard.h"
 
 namespace pc {
@@ -22,26 +24,30 @@ std::optional<std::string> ScriptLineForKey(Key k);
 // first look) plus what a `wait` adds, so each `wait` is the time by which the user came later
 // than that: a burst of input quicker than 30 ms a command is stretched, and the pause after it
 // gives the time back.
-class Recorder {
+class Recorder final : public InputListener {
  public:
-  static constexpr uint64_t kGapUs = 30'000;
+  static constexpr uint64_t kGapUs = kScriptGapUs;
 
-  // Creates `path`, or empties it; nothing, with `error` set, when it cannot.
+  // A recording into `path`, which is found writable but left as it is until Begin; nothing,
+  // with `error` set, when it cannot be written.
   static std::unique_ptr<Recorder> Create(const std::string& path, std::string& error);
-  ~Recorder();
+  // Empties the file (or creates it) and writes the heading: the user can now give input. Until
+  // then nothing is written; a run that never begins leaves an earlier recording alone.
+  void Begin();
+  ~Recorder() override;
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
   // The program's first look: a replay's first command may take effect then.
-  void Start(uint64_t us);
+  void Start(uint64_t us) override;
   // The pointer now stands at (x, y); written when the look ends (Flush) or before the next
   // button or key, so at most one position a look.
-  void Moved(int x, int y);
+  void Moved(int x, int y) override;
   // The buttons changed from `before` to `after` with the pointer at (x, y).
-  void Buttons(uint64_t us, int x, int y, uint16_t before, uint16_t after);
-  void Typed(uint64_t us, Key k);
+  void Buttons(uint64_t us, int x, int y, uint16_t before, uint16_t after) override;
+  void Typed(uint64_t us, Key k) override;
   // The end of a look: the pointer's new position, if it moved.
-  void Flush(uint64_t us);
+  void Flush(uint64_t us) override;
   // A comment line.
   void Note(const std::string& text);
   // The end of the run: a last `wait` up to `us`, so that a `snapshot` appended to the script
@@ -49,12 +55,13 @@ class Recorder {
   void Finish(uint64_t us);
 
  private:
-  Recorder(std::FILE* file, std::string path) : file_(file), path_(std::move(path)) {}
+  explicit Recorder(std::string path) : path_(std::move(path)) {}
   void Command(uint64_t us, const std::string& line);
   void Line(const std::string& line);
 
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
   std::string path_;
+  bool begun_ = false;
   bool started_ = false;
   bool any_ = false;  // a command has been written
   bool finished_ = false;

@@ -9,25 +9,21 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <thread>
 #include <vector>
 
 #include "frontend/record.h"
 #include "frontend/window_geometry.h"
-#include "frontend/window_keys.h"
+#include "frontend/window_input.h"
 #include "frontend/window_screenshot.h"
 #include "frontend/window_tone.h"
 #include "frontend/window_x11.h"
-#include "machine/machine.h"
+#include "machine/console.h"
 
 namespace pc {
 
 namespace {
 
-// A button change stays visible this long before the next one, so that a program that polls
-// the button state sees a quick click (press and release in one batch of events) as one.
-constexpr uint64_t kButtonHoldUs = 20'000;
 // Looks closer together than this are a program that only polls.
 constexpr uint64_t kBusyGapUs = 50;
 // After this many such looks in a row with nothing new, each look sleeps until input comes or
@@ -43,6 +39,8 @@ constexpr uint64_t kAudioIdleUs = 2'000'000;
 // At the end, a beep still under way may take this long to play out.
 constexpr uint64_t kAudioDrainUs = 250'000;
 constexpr uint64_t kDefaultRefreshUs = 1'000'000 / 60;
+// The status when there is no display to show the window on.
+constexpr int kNoDisplay = 69;
 
 // Phosphor colours of the two-colour displays; F10 steps through them.
 constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
@@ -83,23 +81,35 @@ struct SdlDelete {
 template <class T>
 using SdlPtr = std::unique_ptr<T, SdlDelete>;
 
-// SDL's video subsystem for the life of the front end.
+// SDL for the life of the front end: the hints at once, the video subsystem when the window is
+// first needed.
 class SdlSession {
  public:
-  bool Start(std::string& error) {
+  SdlSession() {
     // Ctrl+C in the terminal stays the terminal's; Ctrl+C in the window is a key.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // The click that gives the window the focus is a click like any other: without this, X
+    // drops a press that comes within moments of the focus change.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  }
+  SdlSession(const SdlSession&) = delete;
+  SdlSession& operator=(const SdlSession&) = delete;
+
+  // False with `error` when there is no display to show a window on.
+  bool StartVideo(std::string& error) {
+    if (!Set("DISPLAY") && !Set("WAYLAND_DISPLAY") && !Set("SDL_VIDEODRIVER")) {
+      error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+      return false;
+    }
     const bool chosen = Set("SDL_VIDEODRIVER");
     // Only X unless Wayland is there too: trying Wayland without it reports on standard error.
     if (!chosen && !Set("WAYLAND_DISPLAY")) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
     IgnoreErrorsAboutGoneWindows();
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
       error = SDL_GetError();
-      SDL_Quit();
       return false;
     }
-    started_ = true;
     // Without a display SDL falls back on drivers that draw into memory; they count only when
     // the user asked for them.
     const std::string driver = SDL_GetCurrentVideoDriver();
@@ -118,55 +128,49 @@ class SdlSession {
     const char* value = std::getenv(variable);
     return value != nullptr && *value != '\0';
   }
-  ~SdlSession() {
-    if (started_) SDL_Quit();
-  }
-
- private:
-  bool started_ = false;
+  ~SdlSession() { SDL_Quit(); }
 };
 
 class WindowFrontend final : public Frontend {
  public:
-  WindowFrontend(Machine& m, std::unique_ptr<Recorder> record)
-      : record_(std::move(record)), originClockUs_(m.clockUs), lastClockUs_(m.clockUs) {}
+  WindowFrontend(Console& c, Recorder* record)
+      : record_(record), originClockUs_(c.ClockUs()), lastClockUs_(c.ClockUs()) {
+    StartAudio();
+  }
   ~WindowFrontend() override;
 
-  bool Start(std::string& error);
-
-  void Look(Machine& m) override;
-  void Delay(Machine& m, uint32_t ms) override;
-  void Sound(Machine& m, uint16_t hz) override;
-  void NoSound(Machine& m) override;
-  void GraphicsMode(Machine& m, bool on) override;
+  void Look(Console& c) override;
+  void Delay(Console& c, uint32_t ms) override;
+  void Sound(Console& c, uint16_t hz) override;
+  void NoSound(Console& c) override;
+  void GraphicsMode(Console& c, bool on) override;
 
   const WindowStats& stats() const { return stats_; }
 
  private:
-  struct Input {
-    enum Kind { Move, Buttons, Press } kind = Move;
-    int x = 0, y = 0;
-    uint16_t buttons = 0;
-    Key key;
-  };
-
   void StartAudio();
-  void OpenWindow(Machine& m);
+  // The window opens when graphics are on and the program first looks for input or waits:
+  // only then is there something to show a person. Without a display the machine goes off.
+  void ShowGraphics(Console& c);
+  void OpenWindow(Console& c);
   void CloseWindow();
-  void Pump(Machine& m);
-  void Take(Machine& m, const SDL_Event& e);
-  void PointerAt(Machine& m, int windowX, int windowY);
-  bool Deliver(Machine& m);
-  bool PictureChanged(const Machine& m);
-  void Present(Machine& m);
-  void Render(const Machine& m);
-  void WaitUntil(Machine& m, uint64_t deadlineUs);
-  void SyncClock(Machine& m);
+  // Takes the events that have come; how many.
+  int Pump(Console& c);
+  void Take(Console& c, const SDL_Event& e);
+  bool PictureChanged(const Console& c);
+  void Present(Console& c);
+  void Render(const Console& c);
+  void WaitUntil(Console& c, uint64_t deadlineUs);
+  // Sleeps until an event comes or `ms` pass; true when one came. Before the video starts there
+  // are no events, only the sleep.
+  bool WaitForEvent(int ms);
+  void SyncClock(Console& c);
   uint64_t MachineUs() const;
   void IdleAudio();
-  void Screenshot(const Machine& m);
+  void Screenshot(const Console& c);
 
   SdlSession sdl_;
+  enum class Video { NotTried, Started, Missing } video_ = Video::NotTried;
   SDL_AudioDeviceID audio_ = 0;
   std::unique_ptr<ToneGenerator> tone_;
   bool audioRunning_ = false;
@@ -177,7 +181,6 @@ class WindowFrontend final : public Frontend {
   SdlPtr<SDL_Texture> picture_;
   SdlPtr<SDL_Texture> pointer_;
   bool fullScreen_ = false;
-  bool hostCursorShown_ = true;
   std::size_t tint_ = 0;
   uint64_t refreshUs_ = kDefaultRefreshUs;
 
@@ -189,11 +192,8 @@ class WindowFrontend final : public Frontend {
   int shownPointerX_ = -1, shownPointerY_ = -1;
   uint64_t nextPresentUs_ = 0;
 
-  std::deque<Input> pending_;
-  uint16_t hostButtons_ = 0;  // the buttons as the last queued event left them
-  uint64_t holdUntilUs_ = 0;
-  bool dropNextText_ = false;  // the text of a key already taken as Alt+letter or the like
-  std::unique_ptr<Recorder> record_;
+  WindowInput input_;
+  Recorder* record_;  // for notes and the last wait; it hears the input at the console
 
   const uint64_t originUs_ = NowUs();
   const uint64_t originClockUs_;
@@ -208,12 +208,6 @@ class WindowFrontend final : public Frontend {
 void FillAudio(void* user, Uint8* stream, int bytes) {
   static_cast<ToneGenerator*>(user)->Render(reinterpret_cast<int16_t*>(stream),
                                             bytes / int(sizeof(int16_t)), NowUs());
-}
-
-bool WindowFrontend::Start(std::string& error) {
-  if (!sdl_.Start(error)) return false;
-  StartAudio();
-  return true;
 }
 
 // Standard error goes to nowhere while it lives: the sound libraries report a missing device
@@ -275,14 +269,30 @@ WindowFrontend::~WindowFrontend() {
   CloseWindow();
 }
 
-void WindowFrontend::OpenWindow(Machine& m) {
-  if (window_) return;
-  const gfx::DisplayInfo& d = m.gfx->display();
+void WindowFrontend::ShowGraphics(Console& c) {
+  if (window_ || !c.Graphics()) return;
+  if (video_ == Video::NotTried) {
+    std::string why;
+    video_ = sdl_.StartVideo(why) ? Video::Started : Video::Missing;
+    if (video_ == Video::Missing) {
+      throw MachineOff{kNoDisplay, "there is no display for the window (" + why +
+                                       "); to run without one, set PC_SCRIPT=FILE (a script "
+                                       "of input)"};
+    }
+  }
+  OpenWindow(c);
+}
+
+void WindowFrontend::OpenWindow(Console& c) {
+  const gfx::DisplayInfo d = c.Display();
   SDL_Rect usable{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &usable);
-  const Size size = InitialWindowSize(d, m.settings.scale, {usable.w, usable.h});
-  window_.reset(SDL_CreateWindow(m.program.name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 size.w, size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+  const Size size = InitialWindowSize(d, c.WindowScale(), {usable.w, usable.h});
+  // Hidden until its renderer exists: making a renderer may replace the window, and a window
+  // shown before that would be a dead one on the screen for a moment.
+  window_.reset(SDL_CreateWindow(
+      c.ProgramName(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
+      SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN));
   if (window_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_ACCELERATED));
   if (window_ && !renderer_) {
     renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
@@ -296,7 +306,7 @@ void WindowFrontend::OpenWindow(Machine& m) {
   if (!picture_ || !pointer_) {
     const std::string why = SDL_GetError();
     CloseWindow();
-    throw MachineOff{69, "cannot open the window: " + why};
+    throw MachineOff{kNoDisplay, "cannot open the window: " + why};
   }
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(pointer_.get(), SDL_ScaleModeNearest);
@@ -316,11 +326,14 @@ void WindowFrontend::OpenWindow(Machine& m) {
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
     refreshUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
   }
+  SDL_ShowWindow(window_.get());
   SDL_StartTextInput();
+  // The recording begins with the first window a person can give input to.
+  if (record_) record_->Begin();
   dirty_ = true;
   seenVersion_ = ~0ull;
   shownPixels_.clear();
-  Present(m);
+  Present(c);
 }
 
 void WindowFrontend::CloseWindow() {
@@ -330,187 +343,75 @@ void WindowFrontend::CloseWindow() {
   renderer_.reset();
   window_.reset();
   SDL_ShowCursor(SDL_ENABLE);
-  hostCursorShown_ = true;
+  input_.overPicture = false;
   fullScreen_ = false;
-  pending_.clear();
 }
 
-void WindowFrontend::GraphicsMode(Machine& m, bool on) {
-  if (on) {
-    OpenWindow(m);
-    return;
-  }
-  // Keys typed before the window went still reach the program; a button held then is let go,
-  // as its release will never come.
-  const uint64_t now = MachineUs();
-  for (const Input& in : pending_) {
-    if (in.kind == Input::Press && m.keyboard.Push(in.key) && record_) record_->Typed(now, in.key);
-  }
-  pending_.clear();
-  hostButtons_ = 0;
-  if (m.mouse.buttons() != 0) {
-    if (record_) record_->Buttons(now, m.mouse.x(), m.mouse.y(), m.mouse.buttons(), 0);
-    m.mouse.SetButtons(0);
-  }
-  if (record_) record_->Flush(now);
+void WindowFrontend::GraphicsMode(Console& c, bool on) {
+  if (on) return;  // the window opens at the next look or delay
+  // Keys typed before the window went still reach the program (they wait in the console's
+  // queue); a button held then is let go, as its release will never come.
+  input_.buttons = 0;
+  if (c.QueuedButtons() != 0) c.QueueButtons(0);
   CloseWindow();
 }
 
-// Window position to screen pixel; the host's cursor hides over the picture, where the driver's
-// pointer stands for it.
-void WindowFrontend::PointerAt(Machine& m, int windowX, int windowY) {
-  int ww = 1, wh = 1, ow = 1, oh = 1;
-  SDL_GetWindowSize(window_.get(), &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
-  const double px = (windowX + 0.5) * ow / std::max(ww, 1);
-  const double py = (windowY + 0.5) * oh / std::max(wh, 1);
-  const Rect picture = PictureRect({ow, oh});
-  const bool over = OnPicture(picture, px, py);
-  if (over == hostCursorShown_) {
-    SDL_ShowCursor(over ? SDL_DISABLE : SDL_ENABLE);
-    hostCursorShown_ = !over;
+void WindowFrontend::Take(Console& c, const SDL_Event& e) {
+  WindowView view;
+  if (window_) {
+    SDL_GetWindowSize(window_.get(), &view.window.w, &view.window.h);
+    SDL_GetRendererOutputSize(renderer_.get(), &view.output.w, &view.output.h);
   }
-  Input in;
-  in.kind = Input::Move;
-  ScreenPixel(picture, m.gfx->display(), px, py, in.x, in.y);
-  pending_.push_back(in);
-}
-
-void WindowFrontend::Take(Machine& m, const SDL_Event& e) {
-  const bool dropText = dropNextText_;
-  dropNextText_ = false;
-  switch (e.type) {
-    case SDL_QUIT:
+  switch (TakeEvent(input_, c, e, window_ ? &view : nullptr)) {
+    case WindowAction::None:
+      break;
+    case WindowAction::Close:
       throw MachineOff{130, "the window was closed"};
-    case SDL_WINDOWEVENT:
-      switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          throw MachineOff{130, "the window was closed"};
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-          // A release that happens elsewhere never arrives: let go of every button.
-          if (hostButtons_ != 0) {
-            hostButtons_ = 0;
-            pending_.push_back({Input::Buttons, 0, 0, 0, {}});
-          }
-          break;
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-          dirty_ = true;
-          break;
-        default:
-          break;
-      }
+    case WindowAction::Redraw:
+      dirty_ = true;
       break;
-    case SDL_MOUSEMOTION:
-      if (window_) PointerAt(m, e.motion.x, e.motion.y);
+    case WindowAction::ToggleFullScreen:
+      fullScreen_ = !fullScreen_;
+      SDL_SetWindowFullscreen(window_.get(), fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      dirty_ = true;
       break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP: {
-      if (!window_) break;
-      const uint16_t bit = e.button.button == SDL_BUTTON_LEFT     ? 1
-                           : e.button.button == SDL_BUTTON_RIGHT  ? 2
-                           : e.button.button == SDL_BUTTON_MIDDLE ? 4
-                                                                  : 0;
-      if (bit == 0) break;
-      PointerAt(m, e.button.x, e.button.y);
-      hostButtons_ = e.type == SDL_MOUSEBUTTONDOWN ? hostButtons_ | bit : hostButtons_ & ~bit;
-      pending_.push_back({Input::Buttons, 0, 0, hostButtons_, {}});
+    case WindowAction::Screenshot:
+      Screenshot(c);
       break;
-    }
-    case SDL_KEYDOWN: {
-      const SDL_Keycode sym = e.key.keysym.sym;
-      if (sym == SDLK_F11) {
-        if (window_ && !e.key.repeat) {
-          fullScreen_ = !fullScreen_;
-          SDL_SetWindowFullscreen(window_.get(), fullScreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-          dirty_ = true;
-        }
-        break;
-      }
-      if (sym == SDLK_F12) {
-        if (window_ && !e.key.repeat) Screenshot(m);
-        break;
-      }
-      if (sym == SDLK_F10) {
-        if (!e.key.repeat) {
-          tint_ = (tint_ + 1) % std::size(kTints);
-          dirty_ = true;
-        }
-        break;
-      }
-      if (const auto key = PcKeyForKeyDown(sym, e.key.keysym.mod)) {
-        pending_.push_back({Input::Press, 0, 0, 0, *key});
-        dropNextText_ = true;
-      }
+    case WindowAction::NextTint:
+      tint_ = (tint_ + 1) % std::size(kTints);
+      dirty_ = true;
       break;
-    }
-    case SDL_TEXTINPUT:
-      if (dropText) break;
-      for (const Key& k : PcKeysForText(e.text.text))
-        pending_.push_back({Input::Press, 0, 0, 0, k});
+    // The host's cursor hides over the picture, where the driver's pointer stands for it.
+    case WindowAction::PointerOnPicture:
+      SDL_ShowCursor(SDL_DISABLE);
       break;
-    default:
+    case WindowAction::PointerOffPicture:
+      SDL_ShowCursor(SDL_ENABLE);
       break;
   }
 }
 
-void WindowFrontend::Pump(Machine& m) {
+int WindowFrontend::Pump(Console& c) {
   lastPumpUs_ = NowUs();
+  if (video_ != Video::Started) return 0;
+  int taken = 0;
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Take(m, e);
+  while (SDL_PollEvent(&e)) {
+    Take(c, e);
+    ++taken;
+  }
+  return taken;
 }
 
-// Hands queued input to the machine in order; a button change holds back what follows it.
-// What reaches the program is what the recording keeps.
-bool WindowFrontend::Deliver(Machine& m) {
-  bool any = false;
-  const uint64_t now = NowUs();
-  const uint64_t at = record_ ? MachineUs() : 0;
-  while (!pending_.empty()) {
-    const Input& in = pending_.front();
-    switch (in.kind) {
-      case Input::Move: {
-        const int x = m.mouse.x(), y = m.mouse.y();
-        m.mouse.MoveTo(in.x, in.y);
-        if (record_ && (m.mouse.x() != x || m.mouse.y() != y)) {
-          record_->Moved(m.mouse.x(), m.mouse.y());
-        }
-        break;
-      }
-      case Input::Press:
-        // A full buffer drops the key.
-        if (m.keyboard.Push(in.key) && record_) record_->Typed(at, in.key);
-        break;
-      case Input::Buttons:
-        if (in.buttons != m.mouse.buttons()) {
-          if (now < holdUntilUs_) {
-            if (record_) record_->Flush(at);
-            return any;
-          }
-          if (record_) {
-            record_->Buttons(at, m.mouse.x(), m.mouse.y(), m.mouse.buttons(), in.buttons);
-          }
-          m.mouse.SetButtons(in.buttons);
-          holdUntilUs_ = now + kButtonHoldUs;
-        }
-        break;
-    }
-    pending_.pop_front();
-    any = true;
+bool WindowFrontend::PictureChanged(const Console& c) {
+  if (c.ShownVersion() != seenVersion_) {
+    seenVersion_ = c.ShownVersion();
+    if (c.ShownPage() != shownPixels_) dirty_ = true;
   }
-  if (record_) record_->Flush(at);
-  return any;
-}
-
-bool WindowFrontend::PictureChanged(const Machine& m) {
-  if (m.gfx->shownVersion() != seenVersion_) {
-    seenVersion_ = m.gfx->shownVersion();
-    if (m.gfx->ShownPixels() != shownPixels_) dirty_ = true;
-  }
-  const bool pointer = m.mouse.PointerVisible();
+  const bool pointer = c.PointerVisible();
   if (pointer != shownPointer_ ||
-      (pointer && (m.mouse.x() != shownPointerX_ || m.mouse.y() != shownPointerY_))) {
+      (pointer && (c.PointerX() != shownPointerX_ || c.PointerY() != shownPointerY_))) {
     dirty_ = true;
   }
   return dirty_;
@@ -518,18 +419,19 @@ bool WindowFrontend::PictureChanged(const Machine& m) {
 
 // At most one picture per display refresh: a program that draws faster waits here for its turn,
 // so that every frame it draws before it looks for input is seen.
-void WindowFrontend::Present(Machine& m) {
-  if (NowUs() < nextPresentUs_) WaitUntil(m, nextPresentUs_);
+void WindowFrontend::Present(Console& c) {
+  if (NowUs() < nextPresentUs_) WaitUntil(c, nextPresentUs_);
   const uint64_t start = NowUs();
-  Render(m);
+  Render(c);
   nextPresentUs_ = std::max(nextPresentUs_ + refreshUs_, start + refreshUs_ * 3 / 4);
 }
 
-void WindowFrontend::Render(const Machine& m) {
-  const gfx::DisplayInfo& d = m.gfx->display();
-  const std::vector<uint8_t>& pixels = m.gfx->ShownPixels();
+void WindowFrontend::Render(const Console& c) {
+  const gfx::DisplayInfo d = c.Display();
+  const std::vector<uint8_t>& pixels = c.ShownPage();
   std::array<uint32_t, 256> palette{};
-  for (int c = 0; c < d.colours; ++c) palette[std::size_t(c)] = gfx::PaletteRgb(d, uint8_t(c));
+  const std::vector<uint32_t> colours = c.Palette();
+  std::copy(colours.begin(), colours.end(), palette.begin());
   if (d.colours == 2) palette[1] = kTints[tint_];
 
   void* texels = nullptr;
@@ -550,9 +452,9 @@ void WindowFrontend::Render(const Machine& m) {
   SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
   SDL_RenderClear(renderer_.get());
   SDL_RenderCopy(renderer_.get(), picture_.get(), nullptr, &dst);
-  const bool pointer = m.mouse.PointerVisible();
+  const bool pointer = c.PointerVisible();
   if (pointer) {
-    const Rect a = OutputArea(r, d, m.mouse.x(), m.mouse.y(), kPointerW, kPointerH);
+    const Rect a = OutputArea(r, d, c.PointerX(), c.PointerY(), kPointerW, kPointerH);
     const SDL_Rect arrow{a.x, a.y, a.w, a.h};
     SDL_RenderSetClipRect(renderer_.get(), &dst);
     SDL_RenderCopy(renderer_.get(), pointer_.get(), nullptr, &arrow);
@@ -562,19 +464,27 @@ void WindowFrontend::Render(const Machine& m) {
   ++stats_.presents;
 
   dirty_ = false;
-  seenVersion_ = m.gfx->shownVersion();
+  seenVersion_ = c.ShownVersion();
   shownPixels_ = pixels;
   shownPointer_ = pointer;
-  shownPointerX_ = m.mouse.x();
-  shownPointerY_ = m.mouse.y();
+  shownPointerX_ = c.PointerX();
+  shownPointerY_ = c.PointerY();
+}
+
+bool WindowFrontend::WaitForEvent(int ms) {
+  if (video_ != Video::Started) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    return false;
+  }
+  return SDL_WaitEventTimeout(nullptr, ms) == 1;
 }
 
 // Sleeps until `deadlineUs`, taking the events that come meanwhile.
-void WindowFrontend::WaitUntil(Machine& m, uint64_t deadlineUs) {
+void WindowFrontend::WaitUntil(Console& c, uint64_t deadlineUs) {
   for (uint64_t now = NowUs(); now < deadlineUs; now = NowUs()) {
     const uint64_t left = deadlineUs - now;
     if (left >= 1500) {
-      if (SDL_WaitEventTimeout(nullptr, int((left - 500) / 1000)) == 1) Pump(m);
+      if (WaitForEvent(int((left - 500) / 1000))) Pump(c);
     } else {
       std::this_thread::sleep_for(std::chrono::microseconds(left));
     }
@@ -586,20 +496,20 @@ uint64_t WindowFrontend::MachineUs() const {
   return std::max(lastClockUs_, originClockUs_ + (NowUs() - originUs_));
 }
 
-void WindowFrontend::SyncClock(Machine& m) {
+void WindowFrontend::SyncClock(Console& c) {
   lastClockUs_ = MachineUs();
-  m.clockUs = lastClockUs_;
+  c.SetClockUs(lastClockUs_);
 }
 
 // F12: the shown page into the current folder, the name on standard error.
-void WindowFrontend::Screenshot(const Machine& m) {
+void WindowFrontend::Screenshot(const Console& c) {
   std::string error;
-  const std::optional<std::string> path = WriteScreenshot(m, ".", error);
+  const std::optional<std::string> path = WriteScreenshot(c, ".", error);
   if (path) {
-    std::fprintf(stderr, "%s: screenshot written to %s\n", m.program.name, path->c_str());
+    std::fprintf(stderr, "%s: screenshot written to %s\n", c.ProgramName(), path->c_str());
     if (record_) record_->Note("F12: screenshot " + *path);
   } else {
-    std::fprintf(stderr, "%s: cannot write a screenshot: %s\n", m.program.name, error.c_str());
+    std::fprintf(stderr, "%s: cannot write a screenshot: %s\n", c.ProgramName(), error.c_str());
   }
 }
 
@@ -610,15 +520,14 @@ void WindowFrontend::IdleAudio() {
   }
 }
 
-void WindowFrontend::Look(Machine& m) {
-  if (record_) record_->Start(MachineUs());
+void WindowFrontend::Look(Console& c) {
+  ShowGraphics(c);
   const uint64_t start = NowUs();
   const bool working = start - lastLookEndUs_ > kBusyGapUs;
-  if (start - lastPumpUs_ >= kPumpIntervalUs) Pump(m);
-  bool active = Deliver(m);
-  SyncClock(m);
-  if (window_ && PictureChanged(m)) {
-    Present(m);
+  bool active = start - lastPumpUs_ >= kPumpIntervalUs && Pump(c) > 0;
+  SyncClock(c);
+  if (window_ && PictureChanged(c)) {
+    Present(c);
     active = true;
   }
   if (active || working) {
@@ -626,35 +535,32 @@ void WindowFrontend::Look(Machine& m) {
   } else if (++idleLooks_ >= kIdleLooks) {
     ++stats_.idleWaits;
     // The wait fetches events itself; they need taking only when one came.
-    const bool event = SDL_WaitEventTimeout(nullptr, kIdleWaitMs) == 1;
+    const bool event = WaitForEvent(kIdleWaitMs);
     lastPumpUs_ = NowUs();
-    if (event) {
-      Pump(m);
-      if (Deliver(m)) idleLooks_ = 0;
-    }
+    if (event && Pump(c) > 0) idleLooks_ = 0;
   }
   IdleAudio();
-  SyncClock(m);
+  SyncClock(c);
   lastLookEndUs_ = NowUs();
 }
 
-void WindowFrontend::Delay(Machine& m, uint32_t ms) {
+void WindowFrontend::Delay(Console& c, uint32_t ms) {
+  ShowGraphics(c);
   const uint64_t deadline = NowUs() + uint64_t(ms) * 1000;
-  Pump(m);
+  Pump(c);
   for (;;) {
-    if (window_ && PictureChanged(m) && nextPresentUs_ <= deadline) Present(m);
+    if (window_ && PictureChanged(c) && nextPresentUs_ <= deadline) Present(c);
     const uint64_t now = NowUs();
     if (now >= deadline) break;
-    WaitUntil(m, std::min(deadline, now + kDelaySliceUs));
+    WaitUntil(c, std::min(deadline, now + kDelaySliceUs));
   }
   // Input that came during the delay reaches the program when it next looks, in order.
-  Deliver(m);
-  SyncClock(m);
+  SyncClock(c);
   idleLooks_ = 0;
   lastLookEndUs_ = NowUs();
 }
 
-void WindowFrontend::Sound(Machine&, uint16_t hz) {
+void WindowFrontend::Sound(Console&, uint16_t hz) {
   if (!tone_) return;
   lastToneUs_ = NowUs();
   tone_->Set(hz, lastToneUs_);
@@ -664,7 +570,7 @@ void WindowFrontend::Sound(Machine&, uint16_t hz) {
   }
 }
 
-void WindowFrontend::NoSound(Machine&) {
+void WindowFrontend::NoSound(Console&) {
   if (!tone_) return;
   lastToneUs_ = NowUs();
   tone_->Set(0, lastToneUs_);
@@ -672,24 +578,8 @@ void WindowFrontend::NoSound(Machine&) {
 
 }  // namespace
 
-std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error,
-                                             std::unique_ptr<Recorder> record) {
-  constexpr const char* kHeadless = "; to run without one, set PC_SCRIPT=FILE (a script of input)";
-  if (!SdlSession::Set("DISPLAY") && !SdlSession::Set("WAYLAND_DISPLAY") &&
-      !SdlSession::Set("SDL_VIDEODRIVER")) {
-    error = std::string(
-                "there is no display for the window (neither DISPLAY nor WAYLAND_DISPLAY "
-                "is set)") +
-            kHeadless;
-    return nullptr;
-  }
-  auto front = std::make_unique<WindowFrontend>(m, std::move(record));
-  std::string why;
-  if (!front->Start(why)) {
-    error = "there is no display for the window (" + why + ")" + kHeadless;
-    return nullptr;
-  }
-  return front;
+std::unique_ptr<Frontend> MakeWindowFrontend(Console& c, Recorder* record) {
+  return std::make_unique<WindowFrontend>(c, record);
 }
 
 const WindowStats* WindowStatsOf(const Frontend& f) {

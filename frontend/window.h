@@ -9,12 +9,14 @@
 
 namespace pc {
 
+class Console;
 class Recorder;
 
-// The window front end, or nothing with `error` set when there is no display to open it on.
-// With `record`, what the user does is written as a headless script (PC_RECORD).
-std::unique_ptr<Frontend> MakeWindowFrontend(Machine& m, std::string& error,
-                                             std::unique_ptr<Recorder> record = nullptr);
+// The window front end. SDL's video and the window start when graphics are on and the program
+// first looks for input or waits; without a display the machine then goes off with status 69.
+// `record`, when given, is the recording (PC_RECORD) that hears the input at the console; the
+// window begins it when it opens and adds its notes and its end. It must outlive the front end.
+std::unique_ptr<Frontend> MakeWindowFrontend(Console& c, Recorder* record = nullptr);
 
 // What the window has done so far, for tests and measurements.
 struct WindowStats {

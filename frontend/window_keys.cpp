@@ -1,6 +1,6 @@
 #include "frontend/window_keys.h"
 
-#include "machine/pc_keys.h"
+#include "frontend/pc_keys.h"
 
 namespace pc {
 

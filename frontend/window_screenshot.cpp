@@ -17,7 +17,7 @@ constexpr int kMaxScreenshots = 9999;
 
 }  // namespace
 
-std::optional<std::string> WriteScreenshot(const Machine& m, const std::string& folder,
+std::optional<std::string> WriteScreenshot(const Console& c, const std::string& folder,
                                            std::string& error) {
   const std::string prefix = folder.empty() || folder == "." ? std::string() : folder + "/";
   for (int n = 1; n <= kMaxScreenshots; ++n) {
@@ -32,7 +32,7 @@ std::optional<std::string> WriteScreenshot(const Machine& m, const std::string& 
       return std::nullopt;
     }
     ::close(fd);
-    if (!WriteSnapshot(m, path)) {
+    if (!WriteSnapshot(c, path)) {
       error = path + ": write error";
       ::unlink(path.c_str());  // our own half-written file
       return std::nullopt;

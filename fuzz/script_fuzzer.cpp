@@ -5,8 +5,8 @@
 #include <string>
 
 #include "frontend/headless.h"
+#include "frontend/pc_keys.h"
 #include "frontend/record.h"
-#include "machine/pc_keys.h"
 
 namespace {
 

@@ -2,5 +2,5 @@
 #include "machine/launch.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, {"Glyphgrab", pc::gfx::Numbering::Utility}, GlyphgrabMain);
+  return pc::RunProgram(argc, argv, {"Glyphgrab", pc::Edition::Utility}, GlyphgrabMain);
 }

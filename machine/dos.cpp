@@ -6,6 +6,7 @@
 
 #include "machine/dos_names.h"
 #include "machine/machine.h"
+#include "machine/run_time.h"
 
 namespace dos {
 
@@ -13,6 +14,10 @@ namespace {
 
 pc::Machine& M() {
   return pc::Machine::Current();
+}
+
+pc::RunTime& R() {
+  return pc::RunTimeOf(pc::Machine::Current());
 }
 
 }  // namespace
@@ -29,10 +34,11 @@ FarPtr Advance(FarPtr p, uint32_t bytes) {
 
 FarPtr StaticAlloc(std::size_t bytes) {
   pc::Machine& m = M();
+  pc::RunTime& rt = R();
   const uint32_t size = uint32_t((bytes + 15) & ~std::size_t(15));
-  if (m.staticNext + size > pc::kHeapStart) RunError(203);
-  const uint32_t at = m.staticNext;
-  m.staticNext += size;
+  if (rt.staticNext + size > pc::kHeapStart) RunError(203);
+  const uint32_t at = rt.staticNext;
+  rt.staticNext += size;
   std::fill_n(m.memory.At(at, size), size, 0);
   return pc::FarFromLinear(at);
 }
@@ -56,19 +62,20 @@ uint32_t MemAvail() {
 bool KeyPressed() {
   pc::Machine& m = M();
   m.Look();
-  return m.pendingScan >= 0 || !m.keyboard.Empty();
+  return R().pendingScan >= 0 || !m.keyboard.Empty();
 }
 
 char ReadKey() {
   pc::Machine& m = M();
-  if (m.pendingScan >= 0) {
-    const char scan = char(m.pendingScan);
-    m.pendingScan = -1;
+  pc::RunTime& rt = R();
+  if (rt.pendingScan >= 0) {
+    const char scan = char(rt.pendingScan);
+    rt.pendingScan = -1;
     return scan;
   }
   while (m.keyboard.Empty()) m.Look();
   const pc::Key k = m.keyboard.Pop();
-  if (k.character == 0) m.pendingScan = k.scan;
+  if (k.character == 0) rt.pendingScan = k.scan;
   return char(k.character);
 }
 
@@ -78,19 +85,21 @@ void Delay(uint16_t ms) {
 
 void Sound(uint16_t hz) {
   pc::Machine& m = M();
-  if (m.toneHz != 0) NoSound();
-  m.toneHz = hz;
-  m.toneStartUs = m.clockUs;
-  if (m.frontend() != nullptr) m.frontend()->Sound(m, hz);
+  pc::RunTime& rt = R();
+  if (rt.toneHz != 0) NoSound();
+  rt.toneHz = hz;
+  rt.toneStartUs = m.clockUs;
+  if (m.frontend() != nullptr) m.frontend()->Sound(m.console(), hz);
 }
 
 void NoSound() {
   pc::Machine& m = M();
-  if (m.toneHz == 0) return;
-  const uint64_t ms = (m.clockUs - m.toneStartUs + 500) / 1000;
-  m.Log("tone " + std::to_string(m.toneHz) + " Hz " + std::to_string(ms) + " ms");
-  m.toneHz = 0;
-  if (m.frontend() != nullptr) m.frontend()->NoSound(m);
+  pc::RunTime& rt = R();
+  if (rt.toneHz == 0) return;
+  const uint64_t ms = (m.clockUs - rt.toneStartUs + 500) / 1000;
+  m.Log("tone " + std::to_string(rt.toneHz) + " Hz " + std::to_string(ms) + " ms");
+  rt.toneHz = 0;
+  if (m.frontend() != nullptr) m.frontend()->NoSound(m.console());
 }
 
 int ParamCount() {
@@ -103,7 +112,7 @@ std::string ParamStr(int index) {
 }
 
 TextRec& Output() {
-  return M().output;
+  return R().output;
 }
 
 void Write(std::string_view text) {
@@ -193,31 +202,31 @@ int Rename(std::string_view from, std::string_view to) {
 }
 
 ExitProcFn ExitProc() {
-  return M().exitProc;
+  return R().exitProc;
 }
 void SetExitProc(ExitProcFn proc) {
-  M().exitProc = proc;
+  R().exitProc = proc;
 }
 int ExitCode() {
-  return M().exitCode;
+  return R().exitCode;
 }
 void SetExitCode(int code) {
-  M().exitCode = code;
+  R().exitCode = code;
 }
 bool ErrorPending() {
-  return M().errorPending;
+  return R().errorPending;
 }
 void ClearError() {
-  M().errorPending = false;
+  R().errorPending = false;
 }
 
 void Halt(int code) {
-  M().errorPending = false;
+  R().errorPending = false;
   throw pc::ProgramEnd{code};
 }
 
 void RunError(int code) {
-  M().errorPending = true;
+  R().errorPending = true;
   throw pc::ProgramEnd{code};
 }
 

@@ -9,22 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "machine/dos_types.h"
+
 namespace dos {
 
 // ---- Memory -------------------------------------------------------------------------------------
 
-// A real-mode far address. Linear address = segment * 16 + offset.
-struct FarPtr {
-  uint16_t segment = 0;
-  uint16_t offset = 0;
-};
-
-inline uint32_t Linear(FarPtr p) {
-  return uint32_t(p.segment) * 16u + p.offset;
-}
-inline bool IsNil(FarPtr p) {
-  return p.segment == 0 && p.offset == 0;
-}
+// FarPtr, Linear and IsNil come from dos_types.h.
 
 // Host view of `length` bytes of PC memory at `p`. Raises run-time error 216 when the range
 // leaves the 1 MiB memory.
@@ -132,10 +123,6 @@ void ClearError();
 [[noreturn]] void RunError(int code);
 
 // ---- Software interrupts ------------------------------------------------------------------------
-
-struct Registers {
-  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, ds = 0, es = 0, flags = 0;
-};
 
 // Loads the CPU registers from `regs`, runs the handler of interrupt `vector` and writes the
 // registers back. A vector that points at no handler behaves as IRET.

@@ -70,6 +70,7 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
   const uint32_t kb = settings.heapKb ? std::min(*settings.heapKb, largest) : largest;
   heap.Reset(kHeapStart, kb * 1024);
 
+  dos::TextRec& output = runTime_.output;
   output.mode = dos::fmOutput;
   output.openFunc = Nothing;
   output.inOutFunc = TerminalFlush;
@@ -77,7 +78,9 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
   output.closeFunc = Nothing;
 
   if (settings.kernelInstalled) {
-    gfx = std::make_unique<gfx::GraphicsService>(*this, settings.displayType, program.numbering);
+    gfx::ServiceHost& host = *this;
+    gfx = std::make_unique<gfx::GraphicsService>(memory, host, settings.displayType,
+                                                 program.numbering);
     // The stub: a short jump over the signature bytes FA AF 55, then IRET.
     InstallService(0x66, kServiceStubs, {0xEB, 0x03, 0xFA, 0xAF, 0x55, 0xCF},
                    [this](dos::Registers& r) { gfx->Handle(r); });
@@ -85,12 +88,8 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
   const gfx::DisplayInfo d = gfx::DisplayFor(settings.displayType);
   mouse.SetRange(d.width - 1, d.height - 1);
   if (settings.mousePresent) {
-    // Reading the position or the presses is a look at the mouse: machine time moves on and
-    // the front end delivers, so a program that polls only the mouse still sees the hand move.
-    InstallService(0x33, kServiceStubs + 0x10, {0xCF}, [this](dos::Registers& r) {
-      if (r.ax == 3 || r.ax == 5) Look();
-      mouse.Handle(r);
-    });
+    InstallService(0x33, kServiceStubs + 0x10, {0xCF},
+                   [this](dos::Registers& r) { MouseService(r); });
   }
   if (!settings.logFile.empty()) log_ = std::fopen(settings.logFile.c_str(), "a");
 }
@@ -131,17 +130,43 @@ void Machine::Interrupt(uint8_t vector, dos::Registers& regs) {
   (*lastHandler_)(regs);
 }
 
+void Machine::MouseService(dos::Registers& r) {
+  // Reading the position or the presses is a look at the mouse: machine time moves on and the
+  // front end delivers, so a program that polls only the mouse still sees the hand move. The
+  // read lets the console show the next button change.
+  const bool read = r.ax == 3 || r.ax == 5;
+  if (read) Look();
+  mouse.Handle(r);
+  if (read) console_.MouseRead();
+}
+
+RunTime& RunTimeOf(Machine& m) {
+  return m.runTime_;
+}
+const RunTime& RunTimeOf(const Machine& m) {
+  return m.runTime_;
+}
+
 void Machine::Look() {
   clockUs += 10;
-  if (frontend_ != nullptr) frontend_->Look(*this);
+  if (frontend_ != nullptr) frontend_->Look(console_);
+  console_.Apply();
 }
 
 void Machine::Delay(uint32_t ms) {
   if (frontend_ != nullptr) {
-    frontend_->Delay(*this, ms);
+    frontend_->Delay(console_, ms);
   } else {
     clockUs += uint64_t(ms) * 1000;
   }
+}
+
+void Machine::GraphicsModeChanged(bool on) {
+  if (frontend_ != nullptr) frontend_->GraphicsMode(console_, on);
+}
+
+void Machine::Message(const std::string& line) {
+  std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void Machine::Log(const std::string& line) {
@@ -158,9 +183,10 @@ int Machine::Run(const std::function<void()>& body) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_NODEFER;
 
-  auto endWith = [this](int code, bool error) {
-    exitCode = code;
-    errorPending = error;
+  RunTime& rt = runTime_;
+  auto endWith = [&rt](int code, bool error) {
+    rt.exitCode = code;
+    rt.errorPending = error;
   };
 
   const int sig = sigsetjmp(target, 1);
@@ -177,7 +203,7 @@ int Machine::Run(const std::function<void()>& body) {
       body();
       endWith(0, false);
     } catch (const ProgramEnd& end) {
-      exitCode = end.code;
+      rt.exitCode = end.code;
     } catch (const MachineOff&) {
       g_signalTarget = nullptr;
       throw;
@@ -201,13 +227,13 @@ int Machine::Run(const std::function<void()>& body) {
 
   // The exit chain: each procedure is taken out before it runs, so it runs once; a procedure
   // may end the program again (Halt) and the chain goes on with what is left.
-  while (exitProc != nullptr) {
-    const dos::ExitProcFn proc = exitProc;
-    exitProc = nullptr;
+  while (rt.exitProc != nullptr) {
+    const dos::ExitProcFn proc = rt.exitProc;
+    rt.exitProc = nullptr;
     try {
       proc();
     } catch (const ProgramEnd& end) {
-      exitCode = end.code;
+      rt.exitCode = end.code;
     } catch (const MachineOff&) {
       throw;
 #if PC_TRAP_HOST_FAULTS
@@ -216,17 +242,17 @@ int Machine::Run(const std::function<void()>& body) {
 #endif
     }
   }
-  if (output.flushFunc != nullptr) output.flushFunc(output);
-  if (errorPending) {
-    text.Write("Runtime error " + std::to_string(exitCode) + "\n");
+  if (rt.output.flushFunc != nullptr) rt.output.flushFunc(rt.output);
+  if (rt.errorPending) {
+    text.Write("Runtime error " + std::to_string(rt.exitCode) + "\n");
   }
   // The next program on this terminal starts with normal text again.
   if (text.lowIntensity && text.capture == nullptr && isatty(STDOUT_FILENO)) {
     std::fputs("\x1b[0m", stdout);
     std::fflush(stdout);
   }
-  Log("exit " + std::to_string(exitCode));
-  return exitCode;
+  Log("exit " + std::to_string(rt.exitCode));
+  return rt.exitCode;
 }
 
 }  // namespace pc

@@ -2,6 +2,12 @@
 // screen, clock and the run-time state of the one program that runs on it.
 #pragma once
 
+// The front ends and the graphics service are built without the machine's insides: they reach
+// it through the console and the service's host.
+#ifdef PC_WITHOUT_MACHINE_H
+#error "machine/machine.h is not for this file: a front end has the console, the service its host"
+#endif
+
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -10,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/console.h"
 #include "machine/dos.h"
 #include "machine/frontend.h"
 #include "machine/gfx/service.h"
@@ -17,14 +24,11 @@
 #include "machine/keyboard.h"
 #include "machine/memory.h"
 #include "machine/mouse_driver.h"
+#include "machine/run_time.h"
 #include "machine/settings.h"
 
 namespace pc {
 
-// Where the static data area and the heap lie in memory.
-constexpr uint32_t kStaticStart = 0x01000;
-constexpr uint32_t kHeapStart = 0x11000;
-constexpr uint32_t kHeapEnd = 0xA0000;  // 640 KiB
 constexpr uint32_t kServiceStubs = 0xF0000;
 
 struct ProgramInfo {
@@ -37,13 +41,6 @@ struct ProgramEnd {
   int code = 0;
 };
 
-// The machine is switched off (script used up, window closed): the program ends at once, no
-// exit procedure runs, and the process ends with `status`.
-struct MachineOff {
-  int status = 0;
-  std::string message;
-};
-
 // The text screen: standard output, or a string when a test captures it.
 struct TextScreen {
   std::string* capture = nullptr;
@@ -54,7 +51,7 @@ struct TextScreen {
   void SetLowIntensity(bool on);
 };
 
-class Machine {
+class Machine : private gfx::ServiceHost {
  public:
   Machine(const Settings& settings, const ProgramInfo& program, std::vector<std::string> args);
   ~Machine();
@@ -67,6 +64,8 @@ class Machine {
 
   void SetFrontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }
+  // The front ends' port.
+  Console& console() { return console_; }
 
   // Runs the program body, then the exit chain; returns the process exit status.
   int Run(const std::function<void()>& body);
@@ -75,11 +74,13 @@ class Machine {
   void InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stubBytes,
                       std::function<void(dos::Registers&)> handler);
   void Interrupt(uint8_t vector, dos::Registers& regs);
+  // The mouse driver's interrupt as the machine answers it (for a test that wraps the driver).
+  void MouseService(dos::Registers& r);
 
   // Every look at the keyboard or the mouse: machine time moves on and the front end delivers.
   void Look();
   void Delay(uint32_t ms);
-  void Log(const std::string& line);
+  void Log(const std::string& line) override;
 
   Settings settings;
   ProgramInfo program;
@@ -92,17 +93,17 @@ class Machine {
   TextScreen text;
   uint64_t clockUs = 0;  // machine time
 
-  // Run-time state of the program.
-  dos::TextRec output;
-  dos::ExitProcFn exitProc = nullptr;
-  int exitCode = 0;
-  bool errorPending = false;
-  int pendingScan = -1;  // second half of an extended key
-  uint32_t staticNext = kStaticStart;
-  uint16_t toneHz = 0;
-  uint64_t toneStartUs = 0;
-
  private:
+  friend RunTime& RunTimeOf(Machine& m);
+  friend const RunTime& RunTimeOf(const Machine& m);
+
+  // What the graphics service asks of the machine.
+  void GraphicsModeChanged(bool on) override;
+  std::string PrintFolder() const override { return settings.printDir; }
+  void Message(const std::string& line) override;
+
+  RunTime runTime_;
+  Console console_{*this};
   Frontend* frontend_ = nullptr;
   std::map<uint32_t, std::function<void(dos::Registers&)>> handlers_;
   // The handler found for the last interrupt's target (null: none, the call is an IRET). A

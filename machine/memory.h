@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "machine/dos.h"
+#include "machine/dos_types.h"
 
 namespace pc {
 

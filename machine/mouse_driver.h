@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/dos.h"
+#include "machine/dos_types.h"
 
 namespace pc {
 

@@ -2,5 +2,5 @@
 #include "tilegrab/tilegrab.h"
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, {"Tilegrab", pc::gfx::Numbering::Utility}, TilegrabMain);
+  return pc::RunProgram(argc, argv, {"Tilegrab", pc::Edition::Utility}, TilegrabMain);
 }

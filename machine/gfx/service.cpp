@@ -1,14 +1,13 @@
 #include "machine/gfx/service.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "machine/dos_names.h"
 #include "machine/gfx/builtin_font.h"
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
-#include "machine/machine.h"
+#include "machine/memory.h"
 
 namespace pc::gfx {
 
@@ -35,8 +34,9 @@ int TitleBandRows(const DisplayInfo& d) {
 
 }  // namespace
 
-GraphicsService::GraphicsService(Machine& machine, int displayType, Numbering numbering)
-    : machine_(machine), numbering_(numbering) {
+GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayType,
+                                 Numbering numbering)
+    : memory_(memory), host_(host), numbering_(numbering) {
   state_.display = DisplayFor(displayType);
   const std::size_t size = std::size_t(state_.display.width) * state_.display.height;
   for (auto& page : state_.pages) page.assign(size, 0);
@@ -96,14 +96,13 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       break;
     case 29:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
-               Far(r.es, r.di));
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case 30:
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     case 32:
-      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, machine_.memory,
+      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
                  Far(r.es, r.di));
       break;
     case 33:
@@ -223,12 +222,11 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
     }
     case 21:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, machine_.memory,
-               Far(r.es, r.di));
+               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case 22: {
       const int mode = ValidWriteMode(S(r.dx)) ? S(r.dx) : kModeReplace;
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, machine_.memory, Far(r.es, r.di));
+      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     }
     case 30:
@@ -272,7 +270,7 @@ Brush GraphicsService::Patterned(uint16_t colour) const {
 
 Face GraphicsService::CurrentFace() {
   if (state_.fontSelected) {
-    if (auto face = Face::FromMemory(machine_.memory, state_.font)) return *face;
+    if (auto face = Face::FromMemory(memory_, state_.font)) return *face;
   }
   return Face(BuiltinFontFor(state_.display.cellWidth, state_.display.cellHeight));
 }
@@ -286,13 +284,13 @@ void GraphicsService::EnterGraphics() {
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
   shownChanged_ = true;
-  if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, true);
+  host_.GraphicsModeChanged(true);
 }
 
 void GraphicsService::LeaveGraphics() {
   state_.mode = 0;
   shownChanged_ = true;
-  if (machine_.frontend() != nullptr) machine_.frontend()->GraphicsMode(machine_, false);
+  host_.GraphicsModeChanged(false);
 }
 
 void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
@@ -315,7 +313,7 @@ void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
 }
 
 void GraphicsService::SetFillPattern(dos::FarPtr p) {
-  const uint8_t* bytes = machine_.memory.At(p, state_.pattern.size());
+  const uint8_t* bytes = memory_.At(p, state_.pattern.size());
   if (bytes != nullptr) std::copy_n(bytes, state_.pattern.size(), state_.pattern.begin());
 }
 
@@ -330,7 +328,7 @@ void GraphicsService::ClearWindow(int style, uint16_t fill, uint16_t frame) {
 }
 
 void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
-  const auto title = ReadString(machine_.memory, text, kTextLimit);
+  const auto title = ReadString(memory_, text, kTextLimit);
   if (!title) return;
   const Face face = CurrentFace();
   const Canvas c = Drawing();
@@ -346,22 +344,22 @@ void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
 }
 
 void GraphicsService::DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text) {
-  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  const auto s = ReadString(memory_, text, kTextLimit);
   if (!s) return;
   DrawText(Drawing(), CurrentFace(), x, y, *s, Solid(colour));
 }
 
 int GraphicsService::TextWidthOf(dos::FarPtr text) {
-  const auto s = ReadString(machine_.memory, text, kTextLimit);
+  const auto s = ReadString(memory_, text, kTextLimit);
   return s ? TextWidth(CurrentFace(), *s) : 0;
 }
 
 bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
-  uint8_t* out = machine_.memory.At(buffer, kLoadedFontLimit);
+  uint8_t* out = memory_.At(buffer, kLoadedFontLimit);
   if (out == nullptr) return false;
   // Whatever happens, the buffer is first made into something no font draws from.
   std::fill_n(out, kLoadedFontLimit, 0);
-  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  const auto dosName = ReadString(memory_, name, kNameLimit);
   if (!dosName || dosName->empty()) return false;
   std::vector<uint8_t> loaded;
   if (LoadFontFile(HostPath(*dosName), loaded) != FontError::kNone) return false;
@@ -370,7 +368,7 @@ bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
 }
 
 bool GraphicsService::LoadScreen(dos::FarPtr name) {
-  const auto dosName = ReadString(machine_.memory, name, kNameLimit);
+  const auto dosName = ReadString(memory_, name, kNameLimit);
   if (!dosName || dosName->empty()) return false;
   std::string error;
   return LoadScreenFile(HostPath(*dosName), state_.display, Drawing(), error);
@@ -378,14 +376,14 @@ bool GraphicsService::LoadScreen(dos::FarPtr name) {
 
 void GraphicsService::PrintPage() {
   std::string error;
-  const std::string path = gfx::PrintPage(machine_.settings.printDir, state_.display,
+  const std::string path = gfx::PrintPage(host_.PrintFolder(), state_.display,
                                           state_.pages[std::size_t(state_.drawnPage)], error);
   if (path.empty()) {
-    std::fprintf(stderr, "print: %s\n", error.c_str());
+    host_.Message("print: " + error);
     return;
   }
-  std::fprintf(stderr, "print: page written to %s\n", path.c_str());
-  machine_.Log("print " + path);
+  host_.Message("print: page written to " + path);
+  host_.Log("print " + path);
 }
 
 void GraphicsService::InvertScreen() {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos.h"
+#include "machine/dos_types.h"
 #include "machine/gfx/display.h"
 #include "machine/gfx/raster.h"
 #include "machine/gfx/text.h"
 
 namespace pc {
-class Machine;
+class Memory;
 }
 
 namespace pc::gfx {
@@ -44,9 +44,25 @@ struct State {
   int textColumn = 0, textRow = 0;  // WriteChar cursor, in character cells from 0
 };
 
+// What the service needs of the machine it runs in, besides the memory.
+class ServiceHost {
+ public:
+  // Graphics were entered (true) or left (false).
+  virtual void GraphicsModeChanged(bool on) = 0;
+  // The folder that printed pages go into.
+  virtual std::string PrintFolder() const = 0;
+  // A line for the machine's log (PC_LOG).
+  virtual void Log(const std::string& line) = 0;
+  // A line for the person at the machine (standard error).
+  virtual void Message(const std::string& line) = 0;
+
+ protected:
+  ~ServiceHost() = default;
+};
+
 class GraphicsService {
  public:
-  GraphicsService(Machine& machine, int displayType, Numbering numbering);
+  GraphicsService(Memory& memory, ServiceHost& host, int displayType, Numbering numbering);
 
   void Handle(dos::Registers& r);
 
@@ -91,7 +107,8 @@ class GraphicsService {
   void PrintPage();
   void InvertScreen();
 
-  Machine& machine_;
+  Memory& memory_;
+  ServiceHost& host_;
   Numbering numbering_;
   State state_;
   uint64_t shownVersion_ = 0;

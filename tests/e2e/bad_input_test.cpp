@@ -112,6 +112,7 @@ struct Row {
   std::string err = {};  // a part of standard error; empty: standard error stays empty
   int status;
   std::string made = {};  // a file the run leaves in its folder
+  std::string kept = {};  // a file of the folder that the run leaves as `prepare` made it
   bool window = false;
 };
 
@@ -542,6 +543,50 @@ const std::vector<Row>& Rows() {
        .err = "Tilegrab: there is no display for the window",
        .status = 69,
        .window = true},
+      // Without a display, what a program says on the text screen before it waits for the user
+      // in graphics still reaches the terminal, with its status.
+      {.name = "Glyphgrab, wrong number of arguments, no display",
+       .program = "glyphgrab",
+       .out = "Usage Glyphgrab [Screen File] [Font File]\n"
+              "Active keys are 4, 8, 6, 2, Q, I and mouse\n",
+       .status = 2,
+       .window = true},
+      {.name = "Tilegrab, bad size, no display",
+       .program = "tilegrab",
+       .args = {"a", "b", "5O", "10"},
+       .out = "Fatal error\n",
+       .status = 1,
+       .window = true},
+      {.name = "Voxora, no graphics service, no display",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_KERNEL", "off"}},
+       .out = "Kernel not installed\n",
+       .status = 1,
+       .window = true},
+      {.name = "Voxora, font folder missing, no display",
+       .program = "voxora",
+       .args = {"nofonts"},
+       .out = "nofonts\\STD8X14.FON not found\n",
+       .status = 1,
+       .window = true},
+      // Graphics are entered and left again without waiting for the user.
+      {.name = "Voxora, no mouse, no display",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_MOUSE", "off"}},
+       .out = "Locator not installed\n",
+       .status = 1,
+       .window = true},
+      {.name = "Voxora, recording without a display",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_RECORD", "session.txt"}},
+       .prepare = [](const std::string& d) { std::ofstream(d + "/session.txt") << "move 1 2\n"; },
+       .err = "Voxora: there is no display for the window",
+       .status = 69,
+       .kept = "session.txt",
+       .window = true},
   };
   return rows;
 }
@@ -567,6 +612,8 @@ TEST(BadInput, EveryRowOfTheTableGetsItsAnswer) {
     spec.window = row.window;
     spec.cwd = support::FreshDir("bad-input");
     if (row.prepare) row.prepare(spec.cwd);
+    const std::string keptBefore =
+        row.kept.empty() ? "" : support::FileText(spec.cwd + "/" + row.kept);
 
     const support::RunResult r = support::Run(spec);
     EXPECT_EQ(r.status, row.status) << r.err;
@@ -579,6 +626,10 @@ TEST(BadInput, EveryRowOfTheTableGetsItsAnswer) {
     }
     if (!row.made.empty()) {
       EXPECT_TRUE(fs::exists(r.cwd + "/" + row.made)) << row.made;
+    }
+    if (!row.kept.empty()) {
+      EXPECT_FALSE(keptBefore.empty()) << "prepared " << row.kept;
+      EXPECT_EQ(support::FileText(r.cwd + "/" + row.kept), keptBefore) << row.kept;
     }
   }
 }

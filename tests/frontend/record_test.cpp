@@ -9,9 +9,9 @@
 #include <sstream>
 
 #include "frontend/headless.h"
+#include "frontend/pc_keys.h"
 #include "frontend/window_keys.h"
 #include "machine/dos.h"
-#include "machine/pc_keys.h"
 #include "tests/support/e2e.h"
 #include "tests/support/test_pc.h"
 
@@ -77,6 +77,7 @@ class RecordTest : public ::testing::Test {
     std::string error;
     auto r = Recorder::Create(path_, error);
     EXPECT_TRUE(r) << error;
+    if (r) r->Begin();
     return r;
   }
   // The recorded lines without the comments.
@@ -136,15 +137,17 @@ TEST_F(RecordTest, AReplayGivesTheProgramEachInputWhenTheUserGaveIt) {
     int x = m.mouse.x(), y = m.mouse.y();
     uint16_t buttons = 0;
     while (seen.size() < 6) {
-      m.Look();
+      dos::Registers r;
+      r.ax = 3;  // the mouse read: a look
+      dos::Intr(0x33, r);
       const uint64_t at = m.clockUs - first;
-      if (m.mouse.x() != x || m.mouse.y() != y) {
-        x = m.mouse.x();
-        y = m.mouse.y();
+      if (r.cx != x || r.dx != y) {
+        x = r.cx;
+        y = r.dx;
         seen.push_back({"move " + std::to_string(x) + " " + std::to_string(y), at});
       }
-      if (m.mouse.buttons() != buttons) {
-        buttons = m.mouse.buttons();
+      if (r.bx != buttons) {
+        buttons = r.bx;
         seen.push_back({"buttons " + std::to_string(buttons), at});
       }
       while (!m.keyboard.Empty()) {

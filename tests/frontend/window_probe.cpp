@@ -20,6 +20,7 @@
 
 #include "frontend/window.h"
 #include "machine/launch.h"
+#include "machine/machine.h"
 
 namespace {
 
@@ -197,5 +198,5 @@ void Body() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, {"window_probe", pc::gfx::Numbering::Main}, Body);
+  return pc::RunProgram(argc, argv, {"window_probe", pc::Edition::Main}, Body);
 }

@@ -43,7 +43,7 @@ TEST(WindowScreenshot, TakesTheFirstFreeNumberAndNeverReplacesAFile) {
 
   std::string error;
   for (const char* expected : {"SCREEN02.PNG", "SCREEN04.PNG"}) {
-    const auto path = pc::WriteScreenshot(*pc.machine, dir, error);
+    const auto path = pc::WriteScreenshot(pc.machine->console(), dir, error);
     ASSERT_TRUE(path) << error;
     EXPECT_EQ(*path, dir + "/" + expected);
     EXPECT_EQ(support::FileText(*path), support::FileText(dir + "/expected.png"));
@@ -51,7 +51,7 @@ TEST(WindowScreenshot, TakesTheFirstFreeNumberAndNeverReplacesAFile) {
   EXPECT_EQ(support::FileText(dir + "/SCREEN01.PNG"), "an earlier file");
   EXPECT_EQ(support::FileText(dir + "/SCREEN03.PNG"), "another");
 
-  EXPECT_FALSE(pc::WriteScreenshot(*pc.machine, dir + "/nofolder", error));
+  EXPECT_FALSE(pc::WriteScreenshot(pc.machine->console(), dir + "/nofolder", error));
   EXPECT_EQ(error, dir + "/nofolder/SCREEN01.PNG: No such file or directory");
   fs::remove_all(dir);
 }

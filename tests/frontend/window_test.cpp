@@ -326,8 +326,11 @@ TEST_F(WindowTest, ABeepIsHeardWholeAndNeverHoldsUpTheProgram) {
       if (last != 0 && (s > 0) != (last > 0)) ++transitions;
       last = s;
     }
-    EXPECT_NEAR(sounding, 480 * Figure(*line, "delay_us") / 10000, 24);
-    EXPECT_NEAR(transitions, 15, 1);
+    // The beep lasts as long as the delay did, which on a busy machine may be more than 10 ms;
+    // each half period of 800 Hz is 30 samples.
+    const double length = 480 * Figure(*line, "delay_us") / 10000;  // in samples
+    EXPECT_NEAR(sounding, length, 24) << *line;
+    EXPECT_NEAR(transitions, length / 30 - 1, 1) << *line;
     std::remove(sound.c_str());
   }
 }
@@ -346,7 +349,8 @@ TEST(WindowWithoutDisplay, EndsWith69AndSaysHowToRunHeadless) {
     EXPECT_EQ(err.rfind("window_probe: ", 0), 0u) << err;
     EXPECT_NE(err.find("no display"), std::string::npos) << err;
     EXPECT_NE(err.find("PC_SCRIPT=FILE"), std::string::npos) << err;
-    EXPECT_EQ(probe.output(), "") << "the program never started";
+    // The program runs until it first waits for the user in graphics, and no further.
+    EXPECT_EQ(probe.output(), "ready 640 350\n");
   }
 }
 

@@ -64,7 +64,8 @@ TEST(FontFaces, EveryFaceDrawsALineOnEveryDisplayType) {
     }
     if (keep != nullptr) {
       std::filesystem::create_directories(keep);
-      pc::WriteSnapshot(*p.m, std::string(keep) + "/faces_type" + std::to_string(type) + ".png");
+      pc::WriteSnapshot(p.m->console(),
+                        std::string(keep) + "/faces_type" + std::to_string(type) + ".png");
     }
   }
 }

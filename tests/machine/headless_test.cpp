@@ -83,7 +83,7 @@ TEST(Snapshot, IsAnIndexedPngOfTheScreenSizeForEveryDisplay) {
     m.Interrupt(0x66, r);  // enter graphics
     m.gfx->state().pages[0][5] = uint8_t(type == 1 || type == 2 ? 1 : 12);
     const std::string path = ::testing::TempDir() + "snap" + std::to_string(type) + ".png";
-    ASSERT_TRUE(pc::WriteSnapshot(m, path));
+    ASSERT_TRUE(pc::WriteSnapshot(m.console(), path));
 
     const support::Picture pic = support::ReadPicture(path);
     const pc::gfx::DisplayInfo d = pc::gfx::DisplayFor(type);

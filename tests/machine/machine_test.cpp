@@ -11,8 +11,8 @@
 #include <fstream>
 
 #include "frontend/headless.h"
+#include "frontend/pc_keys.h"
 #include "machine/dos_names.h"
-#include "machine/pc_keys.h"
 
 namespace {
 

@@ -19,7 +19,9 @@ struct TestPc {
   uint8_t PagePixel(int page, int x, int y) const;
   // Counts the pixels of the shown page in [x1..x2] x [y1..y2] that have colour `c`.
   int Count(int x1, int y1, int x2, int y2, uint8_t c) const;
-  bool Snapshot(const std::string& path) const { return pc::WriteSnapshot(*machine, path); }
+  bool Snapshot(const std::string& path) const {
+    return pc::WriteSnapshot(machine->console(), path);
+  }
 
   std::string out;  // what the program wrote on the text screen
   std::unique_ptr<pc::HeadlessFrontend> frontend;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "machine/pc_keys.h"
+#include "frontend/pc_keys.h"
 #include "tests/toolkit/dialog_test.h"
 #include "toolkit/dialog_chain.h"
 #include "toolkit/dialog_draw.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/pc_keys.h"
 #include "kernel/main_edition.h"
-#include "machine/pc_keys.h"
 #include "tests/support/test_pc.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/point_in_rect.h"
@@ -147,8 +147,7 @@ void Record(pc::Machine& m, Recorder& r) {
   });
   m.InstallService(0x33, VectorTarget(m, 0x33), {}, [&m, &r](dos::Registers& regs) {
     ++r.mouseCalls;
-    if (regs.ax == 3 || regs.ax == 5) m.Look();
-    m.mouse.Handle(regs);
+    m.MouseService(regs);
   });
 }
 

@@ -1,4 +1,4 @@
-#include "machine/pc_keys.h"
+#include "frontend/pc_keys.h"
 
 #include <cctype>
 

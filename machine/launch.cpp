@@ -1,4 +1,6 @@
 // main() of every program: settings, the machine, the front end, the run.
+#include "machine/launch.h"
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,14 +9,13 @@
 #include "frontend/headless.h"
 #include "frontend/record.h"
 #include "frontend/window.h"
-#include "machine/launch.h"
+#include "machine/machine.h"
 
 namespace pc {
 
 namespace {
 
 constexpr int kBadSetting = 64;
-constexpr int kNoDisplay = 69;
 
 // A script is text a person or a recording wrote; anything larger is not one (and a device
 // such as /dev/zero would never end).
@@ -54,7 +55,9 @@ bool CheckFiles(const Settings& s, std::string& error) {
 
 }  // namespace
 
-int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
+int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
+  const ProgramInfo info{program.name, program.edition == Edition::Main ? gfx::Numbering::Main
+                                                                        : gfx::Numbering::Utility};
   std::string error;
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {
@@ -99,13 +102,10 @@ int RunProgram(int argc, char** argv, const ProgramInfo& info, void (*body)()) {
   if (!settings->script.empty()) {
     frontend = std::make_unique<HeadlessFrontend>(std::move(script));
   } else {
-    frontend = MakeWindowFrontend(machine, error, std::move(record));
-    if (!frontend) {
-      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
-      return kNoDisplay;
-    }
+    frontend = MakeWindowFrontend(machine.console(), record.get());
   }
   machine.SetFrontend(frontend.get());
+  machine.console().SetListener(record.get());
   try {
     return machine.Run(body);
   } catch (const MachineOff& off) {

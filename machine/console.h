@@ -1,0 +1,103 @@
+// The one port a front end has to the machine: it queues the user's input, moves the machine's
+// clock and reads what is shown. Nothing else of the machine is visible from here.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "machine/gfx/display.h"
+#include "machine/keyboard.h"
+
+namespace pc {
+
+class Machine;
+
+// The machine is switched off (script used up, window closed): the program ends at once, no
+// exit procedure runs, and the process ends with `status`. A front end throws it from a
+// callback.
+struct MachineOff {
+  int status = 0;
+  std::string message;
+};
+
+// Sees the input as it reaches the program, in machine time: the one place where a recording
+// hooks in.
+class InputListener {
+ public:
+  virtual ~InputListener() = default;
+  // A look of the program begins.
+  virtual void Start(uint64_t us) = 0;
+  // The pointer now stands at (x, y).
+  virtual void Moved(int x, int y) = 0;
+  // The buttons changed from `before` to `after` with the pointer at (x, y).
+  virtual void Buttons(uint64_t us, int x, int y, uint16_t before, uint16_t after) = 0;
+  // A key went into the keyboard buffer.
+  virtual void Typed(uint64_t us, Key k) = 0;
+  // The queued input of this look has been applied.
+  virtual void Flush(uint64_t us) = 0;
+};
+
+class Console {
+ public:
+  explicit Console(Machine& m) : m_(m) {}
+  Console(const Console&) = delete;
+  Console& operator=(const Console&) = delete;
+
+  // ---- Input: queued now, applied at the program's next look, in order. A button change
+  // stays visible until the program has read the mouse at least once, so a press and a release
+  // queued together are seen as a press, then a release; the pointer's moves wait behind it.
+  // Keys never wait: a program that reads only the keyboard still gets them.
+  void QueueMove(int x, int y);
+  void QueueButtons(uint16_t state);  // bit 0 left, bit 1 right, bit 2 middle
+  void QueueKey(Key k);
+  // The buttons as the queue will leave them.
+  uint16_t QueuedButtons() const;
+  bool InputQueued() const { return !queue_.empty(); }
+  void SetListener(InputListener* listener) { listener_ = listener; }
+
+  // ---- Time.
+  uint64_t ClockUs() const;
+  // Machine time moves on to `us` (never back).
+  void SetClockUs(uint64_t us);
+  void AdvanceClockUs(uint64_t us);
+
+  // ---- What is shown.
+  const char* ProgramName() const;
+  double WindowScale() const;  // PC_SCALE; 0 means fit the screen
+  // The display the machine has, also while the text screen is shown.
+  gfx::DisplayInfo Display() const;
+  bool Graphics() const;  // graphics are on: the shown page is what a person sees
+  // The shown page, one colour number per pixel; all 0 while the text screen is shown.
+  const std::vector<uint8_t>& ShownPage() const;
+  // Changes whenever a frame may have been drawn onto the shown page.
+  uint64_t ShownVersion() const;
+  // RGB of every colour number of the display.
+  std::vector<uint32_t> Palette() const;
+  int PointerX() const;
+  int PointerY() const;
+  bool PointerVisible() const;
+  uint16_t Buttons() const;  // as the program sees them
+  uint16_t Tone() const;     // the speaker's frequency, 0 when silent
+
+  // ---- For the machine: the program looks at the keyboard or the mouse, and reads the mouse.
+  void Apply();
+  void MouseRead() { changeUnread_ = false; }
+
+ private:
+  struct Input {
+    enum Kind { Move, Buttons, Key } kind = Move;
+    int x = 0, y = 0;
+    uint16_t buttons = 0;
+    pc::Key key;
+  };
+
+  Machine& m_;
+  std::deque<Input> queue_;
+  bool changeUnread_ = false;  // a button change the program has not read yet
+  InputListener* listener_ = nullptr;
+  mutable std::vector<uint8_t> blank_;  // the shown page of the text screen
+};
+
+}  // namespace pc
