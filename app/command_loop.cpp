@@ -4,8 +4,8 @@
 
 #include "app/app_state.h"
 #include "app/cell_space.h"
-#include "app/commands.h"
 #include "app/layer_view.h"
+#include "app/view_commands.h"
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/save_stack.h"
@@ -18,8 +18,9 @@ namespace {
 
 using namespace kernel_main;
 
-constexpr int16_t kLeftButton = 0;  // button numbers of GetMousePresses
-constexpr int16_t kRightButton = 1;
+// Button numbers as GetMousePresses takes them.
+constexpr int16_t kLeftButtonNumber = 0;
+constexpr int16_t kRightButtonNumber = 1;
 
 struct TitleSpec {
   Menu* menu;
@@ -113,13 +114,13 @@ int16_t PressesOf(int16_t button) {
 
 void RepeatCommand() {
   // The press that chose Repeat, and any before it, must not stop it.
-  PressesOf(kRightButton);
-  PressesOf(kLeftButton);
+  PressesOf(kRightButtonNumber);
+  PressesOf(kLeftButtonNumber);
   for (;;) {
     NextGeneration();
     DrawLayerGrid(CurrentLayer);
-    const int16_t left = PressesOf(kLeftButton);
-    const int16_t right = PressesOf(kRightButton);
+    const int16_t left = PressesOf(kLeftButtonNumber);
+    const int16_t right = PressesOf(kRightButtonNumber);
     if (dos::KeyPressed() || left != 0 || right != 0) break;
   }
   // A button still held would otherwise edit the cell under the pointer at

@@ -28,7 +28,6 @@ void DrawPerspectiveBench(benchmark::State& state) {
   pc::HeadlessFrontend frontend({});
   pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
   machine.SetFrontend(&frontend);
-  machine.gfx->recordCalls = false;  // as in the program's own runs
   int cubes = 0;
   machine.Run([&] {
     StartBinding();
@@ -70,7 +69,6 @@ void PerspectiveTrianglesBench(benchmark::State& state) {
   pc::HeadlessFrontend frontend({});
   pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
   machine.SetFrontend(&frontend);
-  machine.gfx->recordCalls = false;  // as in the program's own runs
   machine.Run([&] {
     StartBinding();
     SetUpColours();

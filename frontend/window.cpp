@@ -156,7 +156,7 @@ class WindowFrontend final : public Frontend {
   void CloseWindow();
   // Takes the events that have come; how many.
   int Pump(Console& c);
-  void Take(Console& c, const SDL_Event& e);
+  void TranslateEvent(Console& c, const SDL_Event& e);
   bool PictureChanged(const Console& c);
   void Present(Console& c);
   void Render(const Console& c);
@@ -356,7 +356,7 @@ void WindowFrontend::GraphicsMode(Console& c, bool on) {
   CloseWindow();
 }
 
-void WindowFrontend::Take(Console& c, const SDL_Event& e) {
+void WindowFrontend::TranslateEvent(Console& c, const SDL_Event& e) {
   WindowView view;
   if (window_) {
     SDL_GetWindowSize(window_.get(), &view.window.w, &view.window.h);
@@ -398,7 +398,7 @@ int WindowFrontend::Pump(Console& c) {
   int taken = 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    Take(c, e);
+    TranslateEvent(c, e);
     ++taken;
   }
   return taken;

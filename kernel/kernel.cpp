@@ -100,7 +100,7 @@ void RestoreOutput() {
   routing.isKept = false;
 }
 
-void HandOver(dos::TextRec& f, void (*writeChar)(char c)) {
+void PassOutputOn(dos::TextRec& f, void (*writeChar)(char c)) {
   if (f.mode != dos::fmOutput) return;
   for (uint16_t i = 0; i < f.bufPos; ++i) {
     if (f.buffer[i] == '\n') {

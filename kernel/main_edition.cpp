@@ -6,6 +6,7 @@ namespace kernel_main {
 
 namespace {
 
+using kernel::AsWord;
 using kernel::CallKernel;
 using kernel::Regs;
 using kernel::Result;
@@ -62,16 +63,12 @@ constexpr uint16_t kSettleMs = 250;
 dos::ExitProcFn earlierExitProc = nullptr;
 bool graphicsEntered = false;
 
-uint16_t W(int16_t v) {
-  return uint16_t(v);
-}
-
 // The register pattern of the rectangle operations: corners in BX, CX, DX, SI.
 void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  Regs.bx = W(x1);
-  Regs.cx = W(y1);
-  Regs.dx = W(x2);
-  Regs.si = W(y2);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(y1);
+  Regs.dx = AsWord(x2);
+  Regs.si = AsWord(y2);
 }
 
 }  // namespace
@@ -115,7 +112,7 @@ void GraphicsExitHandler() {
 }
 
 int KernelOutputFlush(dos::TextRec& f) {
-  kernel::HandOver(f, WriteChar);
+  kernel::PassOutputOn(f, WriteChar);
   return 0;
 }
 
@@ -130,88 +127,88 @@ int16_t GetDisplayType() {
 }
 
 void SetPages(int16_t shown, int16_t drawn) {
-  Regs.bx = W(shown);
-  Regs.cx = W(drawn);
+  Regs.bx = AsWord(shown);
+  Regs.cx = AsWord(drawn);
   CallKernel(kSetPages);
 }
 
 void CopyPage(int16_t source, int16_t destination) {
-  Regs.bx = W(source);
-  Regs.cx = W(destination);
+  Regs.bx = AsWord(source);
+  Regs.cx = AsWord(destination);
   CallKernel(kCopyPage);
 }
 
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kDrawLine);
 }
 
 void DrawHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour) {
-  Regs.bx = W(x1);
-  Regs.cx = W(x2);
-  Regs.dx = W(y);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(x2);
+  Regs.dx = AsWord(y);
+  Regs.si = AsWord(colour);
   CallKernel(kDrawHLine);
 }
 
 void DrawVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour) {
-  Regs.bx = W(x);
-  Regs.cx = W(y1);
-  Regs.dx = W(y2);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y1);
+  Regs.dx = AsWord(y2);
+  Regs.si = AsWord(colour);
   CallKernel(kDrawVLine);
 }
 
 void PatternHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour) {
-  Regs.bx = W(x1);
-  Regs.cx = W(x2);
-  Regs.dx = W(y);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(x2);
+  Regs.dx = AsWord(y);
+  Regs.si = AsWord(colour);
   CallKernel(kPatternHLine);
 }
 
 void FrameRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kFrameRect);
 }
 
 void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kFillRect);
 }
 
 void PatternRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kPatternRect);
 }
 
 void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                   int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(x3);
-  Regs.es = W(y3);
-  Regs.ds = W(colour);
+  Regs.di = AsWord(x3);
+  Regs.es = AsWord(y3);
+  Regs.ds = AsWord(colour);
   CallKernel(kFillTriangle);
 }
 
 void PatternTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                      int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(x3);
-  Regs.es = W(y3);
-  Regs.ds = W(colour);
+  Regs.di = AsWord(x3);
+  Regs.es = AsWord(y3);
+  Regs.ds = AsWord(colour);
   CallKernel(kPatternTriangle);
 }
 
 void FrameRoundRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t corner,
                     int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(corner);
-  Regs.es = W(colour);
+  Regs.di = AsWord(corner);
+  Regs.es = AsWord(colour);
   CallKernel(kFrameRoundRect);
 }
 
@@ -222,17 +219,17 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, dos::FarPtr buffer
 }
 
 void PutImage(int16_t x, int16_t y, dos::FarPtr image) {
-  Regs.bx = W(x);
-  Regs.cx = W(y);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y);
   kernel::SetESDI(image);
   CallKernel(kPutImage);
 }
 
 void DrawBitmap(int16_t x, int16_t y, int16_t foreground, int16_t background, dos::FarPtr bitmap) {
-  Regs.bx = W(x);
-  Regs.cx = W(y);
-  Regs.dx = W(foreground);
-  Regs.si = W(background);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y);
+  Regs.dx = AsWord(foreground);
+  Regs.si = AsWord(background);
   kernel::SetESDI(bitmap);
   CallKernel(kDrawBitmap);
 }
@@ -240,21 +237,21 @@ void DrawBitmap(int16_t x, int16_t y, int16_t foreground, int16_t background, do
 void ScrollRectDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t distance,
                     int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(distance);
-  Regs.es = W(colour);
+  Regs.di = AsWord(distance);
+  Regs.es = AsWord(colour);
   CallKernel(kScrollRectDown);
 }
 
 void ScrollRectUp(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t distance,
                   int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(distance);
-  Regs.es = W(colour);
+  Regs.di = AsWord(distance);
+  Regs.es = AsWord(colour);
   CallKernel(kScrollRectUp);
 }
 
 void SetWriteMode(int16_t mode) {
-  Regs.bx = W(mode);
+  Regs.bx = AsWord(mode);
   CallKernel(kSetWriteMode);
 }
 
@@ -294,15 +291,15 @@ int16_t GetClipBottom() {
 }
 
 void ClearWindow(int16_t frameStyle, int16_t fillColour, int16_t frameColour) {
-  Regs.bx = W(frameStyle);
-  Regs.cx = W(fillColour);
-  Regs.dx = W(frameColour);
+  Regs.bx = AsWord(frameStyle);
+  Regs.cx = AsWord(fillColour);
+  Regs.dx = AsWord(frameColour);
   CallKernel(kClearWindow);
 }
 
 void DrawWindowTitle(int16_t style, int16_t colour, std::string_view text) {
-  Regs.bx = W(style);
-  Regs.cx = W(colour);
+  Regs.bx = AsWord(style);
+  Regs.cx = AsWord(colour);
   kernel::SetESDI(kernel::KernelString(text));
   CallKernel(kDrawWindowTitle);
 }
@@ -328,10 +325,10 @@ void SelectFont(dos::FarPtr font) {
 }
 
 void DrawText(int16_t x, int16_t y, int16_t style, int16_t colour, std::string_view text) {
-  Regs.bx = W(x);
-  Regs.cx = W(y);
-  Regs.dx = W(style);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y);
+  Regs.dx = AsWord(style);
+  Regs.si = AsWord(colour);
   kernel::SetESDI(kernel::KernelString(text));
   CallKernel(kDrawText);
 }
@@ -344,7 +341,7 @@ bool LoadFont(std::string_view fileName, dos::FarPtr font) {
 }
 
 int16_t TextWidth(int16_t style, std::string_view text) {
-  Regs.bx = W(style);
+  Regs.bx = AsWord(style);
   kernel::SetESDI(kernel::KernelString(text));
   CallKernel(kTextWidth);
   return Result();
@@ -361,8 +358,8 @@ int16_t MaxY() {
 }
 
 void PrintPage(int16_t first, int16_t second) {
-  Regs.bx = W(first);
-  Regs.cx = W(second);
+  Regs.bx = AsWord(first);
+  Regs.cx = AsWord(second);
   CallKernel(kPrintPage);
 }
 

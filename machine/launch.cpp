@@ -97,7 +97,6 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   }
 
   Machine machine(*settings, info, std::move(args));
-  if (machine.gfx) machine.gfx->recordCalls = false;
   std::unique_ptr<Frontend> frontend;
   if (!settings->script.empty()) {
     frontend = std::make_unique<HeadlessFrontend>(std::move(script));

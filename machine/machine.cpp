@@ -102,9 +102,6 @@ Machine::~Machine() {
 Machine& Machine::Current() {
   return *g_current;
 }
-bool Machine::HasCurrent() {
-  return g_current != nullptr;
-}
 
 void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stub,
                              std::function<void(dos::Registers&)> handler) {

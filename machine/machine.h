@@ -60,7 +60,6 @@ class Machine : private gfx::ServiceHost {
 
   // The machine the run-time interface talks to.
   static Machine& Current();
-  static bool HasCurrent();
 
   void SetFrontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }

@@ -27,8 +27,12 @@ bool IsLetter(char c) {
   return Upper(c) >= 'A' && Upper(c) <= 'Z';
 }
 
+// Entries that can be chosen and disabled ones show their text; separators do not.
+bool HasText(const MenuEntry& e) {
+  return e.kind == EntryKind::Choosable || e.kind == EntryKind::Disabled;
+}
 bool Enabled(const MenuEntry* e) {
-  return e != nullptr && e->kind == 0;
+  return e != nullptr && e->kind == EntryKind::Choosable;
 }
 
 // A bitmap's header: width - 1, then the row count, little-endian words.
@@ -82,7 +86,7 @@ bool InBar(const MenuBar& bar, int16_t x, int16_t y) {
 }
 
 // Marks or unmarks an entry by exclusive-or.
-void ToggleBar(const Menu& t, const MenuEntry& e) {
+void ToggleEntryHighlight(const Menu& t, const MenuEntry& e) {
   SetWriteMode(2);
   FillRect(t.boxLeft + 1, e.top, t.boxRight - 1, e.bottom, HighlightColour);
   SetWriteMode(3);
@@ -170,7 +174,7 @@ void TrackMouse(PollState& s, Menu* t) {
   MenuEntry* lit = nullptr;
   auto toggle = [&t](MenuEntry* e) {
     HideMouse();
-    ToggleBar(*t, *e);
+    ToggleEntryHighlight(*t, *e);
     ShowMouse();
   };
   auto unlight = [&] {
@@ -263,13 +267,13 @@ void KeyboardMenu(PollState& s, Menu* t) {
   int n = EnabledCount(*t);
   if (n > 0) {
     SettleCurrentEntry(*t);
-    ToggleBar(*t, *t->currentEntry);
+    ToggleEntryHighlight(*t, *t->currentEntry);
   }
   bool escaped = false;
   while (!s.done && !escaped) {
     const char c = dos::ReadKey();
     const uint8_t ext = c == 0 ? uint8_t(dos::ReadKey()) : 0;
-    if (n > 0) ToggleBar(*t, *t->currentEntry);
+    if (n > 0) ToggleEntryHighlight(*t, *t->currentEntry);
     auto choose = [&] {
       t->chosen = true;
       if (n > 0) t->currentEntry->chosen = true;
@@ -301,7 +305,7 @@ void KeyboardMenu(PollState& s, Menu* t) {
     } else if (c == 0 && ext == kDown && n > 0) {
       t->currentEntry = NextEnabled(*t, t->currentEntry);
     }
-    if (n > 0) ToggleBar(*t, *t->currentEntry);
+    if (n > 0) ToggleEntryHighlight(*t, *t->currentEntry);
   }
   if (escaped) CloseTitle(s.areaSaved);
   if (MousePresent) ShowMouse();
@@ -352,7 +356,7 @@ void LayoutMenus(MenuBar& bar) {
       e->chosen = false;
       e->top = a;
       int16_t h = bar.lineHeight - 1;
-      if (e->kind == 0 || e->kind == 1) {
+      if (HasText(*e)) {
         int16_t width = TextWidth(kTextStyle, e->text);
         if (!dos::IsNil(e->bitmap)) {
           width += BitmapWidth(e->bitmap) + 2 * bar.charWidth;
@@ -398,7 +402,7 @@ void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved) {
   const int16_t m = bar.charWidth;
   for (const MenuEntry* e = t.firstEntry; e != nullptr; e = e->next) {
     const int16_t mid = (e->top + e->bottom) / 2;
-    if (e->kind == 0 || e->kind == 1) {
+    if (HasText(*e)) {
       if (!dos::IsNil(e->bitmap)) {
         DrawText(t.boxLeft + 2 * m, mid - bar.lineHeight / 2, kTextStyle, TextColour, e->text);
         DrawBitmap(t.boxRight - 2 * m - BitmapWidth(e->bitmap), e->top + 2, MenuLineColour,
@@ -406,16 +410,16 @@ void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved) {
       } else {
         DrawText(t.boxLeft + 2 * m, e->top, kTextStyle, TextColour, e->text);
       }
-      if (e->kind == 1) {
+      if (e->kind == EntryKind::Disabled) {
         // Half the text's pixels take the pull-down colour: greyed.
         SelectBackdropPattern();
         SetWriteMode(1);
         PatternRect(t.boxLeft + 1, e->top, t.boxRight - 1, e->bottom, PullDownColour);
         SetWriteMode(3);
       }
-    } else if (e->kind == 2) {
+    } else if (e->kind == EntryKind::Line) {
       DrawHLine(t.boxLeft + 1, t.boxRight - 1, mid, MenuLineColour);
-    } else if (e->kind == 3) {
+    } else if (e->kind == EntryKind::DottedLine) {
       SelectBackdropPattern();
       PatternHLine(t.boxLeft + 1, t.boxRight - 1, mid, MenuLineColour);
     }

@@ -14,7 +14,7 @@ namespace pc::gfx {
 namespace {
 
 // Registers carry 16-bit signed coordinates, sizes and colours.
-int S(uint16_t v) {
+int Signed(uint16_t v) {
   return int(int16_t(v));
 }
 
@@ -74,57 +74,60 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       CopyPage(r.bx, r.cx);
       break;
     case 15:
-      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      DrawLine(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
     case 16:
-      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Solid(r.si));
+      FillSpan(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Solid(r.si));
       break;
     case 17:
-      DrawLine(Drawing(), S(r.bx), S(r.cx), S(r.bx), S(r.dx), Solid(r.si));
+      DrawLine(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.bx), Signed(r.dx), Solid(r.si));
       break;
     case 19:
-      FillSpan(Drawing(), S(r.bx), S(r.cx), S(r.dx), Patterned(r.si));
+      FillSpan(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Patterned(r.si));
       break;
     case 21:
-      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      FrameRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
     case 22:
-      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+      FillRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
     case 24:
-      FillRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), Patterned(r.di));
+      FillRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Patterned(r.di));
       break;
     case 29:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
+               memory_, Far(r.es, r.di));
       break;
     case 30:
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
+      PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     case 32:
-      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
+      DrawBitmap(Drawing(), Signed(r.bx), Signed(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
                  Far(r.es, r.di));
       break;
     case 33:
     case 34: {
       const Brush fill{kModeReplace, Colour(r.es), nullptr};
-      const int distance = std::max(S(r.di), 0);
-      ScrollRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), r.ax == 33 ? distance : -distance,
-                 fill);
+      const int distance = std::max(Signed(r.di), 0);
+      ScrollRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
+                 r.ax == 33 ? distance : -distance, fill);
       break;
     }
     case 45:
-      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es), Solid(r.ds));
+      FillTriangle(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
+                   Signed(r.es), Solid(r.ds));
       break;
     case 47:
-      FillTriangle(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), S(r.es),
-                   Patterned(r.ds));
+      FillTriangle(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
+                   Signed(r.es), Patterned(r.ds));
       break;
     case 56:
-      FrameRoundRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di), Solid(r.es));
+      FrameRoundRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
+                     Signed(r.di), Solid(r.es));
       break;
     case 60:
-      if (ValidWriteMode(S(r.bx))) state_.writeMode = S(r.bx);
+      if (ValidWriteMode(Signed(r.bx))) state_.writeMode = Signed(r.bx);
       break;
     case 61:
       r.ax = uint16_t(state_.writeMode);
@@ -133,7 +136,7 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       SetFillPattern(Far(r.es, r.di));
       break;
     case 68:
-      SetClip(S(r.bx), S(r.cx), S(r.dx), S(r.si));
+      SetClip(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si));
       break;
     case 69:
       r.ax = uint16_t(state_.clip.left);
@@ -148,7 +151,7 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       r.ax = uint16_t(state_.clip.bottom);
       break;
     case 73:
-      ClearWindow(S(r.bx), r.cx, r.dx);
+      ClearWindow(Signed(r.bx), r.cx, r.dx);
       break;
     case 74:
       DrawWindowTitle(r.cx, Far(r.es, r.di));
@@ -167,7 +170,7 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       state_.fontSelected = true;
       break;
     case 90:
-      DrawTextAt(S(r.bx), S(r.cx), r.si, Far(r.es, r.di));
+      DrawTextAt(Signed(r.bx), Signed(r.cx), r.si, Far(r.es, r.di));
       break;
     case 91:
       r.ax = LoadFont(Far(r.ds, r.si), Far(r.es, r.di)) ? kOk : kFailed;
@@ -215,18 +218,19 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
     }
     case 12: {
       // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
-      const int mode = ValidWriteMode(S(r.di)) ? S(r.di) : kModeXor;
+      const int mode = ValidWriteMode(Signed(r.di)) ? Signed(r.di) : kModeXor;
       const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
-      FrameRect(Drawing(), S(r.bx), S(r.cx), S(r.dx), S(r.si), brush);
+      FrameRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), brush);
       break;
     }
     case 21:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
+               memory_, Far(r.es, r.di));
       break;
     case 22: {
-      const int mode = ValidWriteMode(S(r.dx)) ? S(r.dx) : kModeReplace;
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
+      const int mode = ValidWriteMode(Signed(r.dx)) ? Signed(r.dx) : kModeReplace;
+      PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     }
     case 30:
@@ -236,7 +240,7 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
       WriteChar(uint8_t(r.bx));
       break;
     case 36:
-      SetTextPos(S(r.bx), S(r.cx));
+      SetTextPos(Signed(r.bx), Signed(r.cx));
       break;
     case 55:
       r.ax = LoadScreen(Far(r.ds, r.si)) ? kOk : kFailed;

@@ -74,10 +74,10 @@ class GraphicsService {
   // Counts frames drawn onto the shown page, so a front end can present only what changed.
   uint64_t shownVersion() const { return shownVersion_; }
 
-  // Every call, in order, for tests. The programs' own runs switch it off: a long session
-  // would otherwise keep every call in memory.
+  // Every call, in order, when a test switches the record on; off otherwise, as a long session
+  // would keep every call in memory.
   std::vector<Call> calls;
-  bool recordCalls = true;
+  bool recordCalls = false;
 
  private:
   void HandleMain(dos::Registers& r);

@@ -83,7 +83,7 @@ FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded
   return ConvertFontFile(file, loaded);
 }
 
-Face::Face(const BuiltinFont& builtin) : builtin_(builtin), tallest_(builtin.height) {}
+Face::Face(const BuiltinFont& builtin) : builtin_(builtin) {}
 
 std::optional<Face> Face::FromMemory(Memory& memory, dos::FarPtr p) {
   const uint8_t* head = memory.At(p, kLoadedFontHeader);
@@ -104,7 +104,6 @@ std::optional<Face> Face::FromMemory(Memory& memory, dos::FarPtr p) {
       return std::nullopt;
     }
     face.offsets_[std::size_t(c)] = uint16_t(at);
-    face.tallest_ = std::max(face.tallest_, height);
     at += 2 + ((data[at + 1] & kBlankGlyph) ? 0 : GlyphBits(width, height));
   }
   if (at > size) return std::nullopt;

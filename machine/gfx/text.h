@@ -46,7 +46,6 @@ class Face {
 
   int Width(uint8_t c) const;
   int Height(uint8_t c) const;
-  int TallestGlyph() const { return tallest_; }
   // Row y of glyph c, leftmost pixel in bit 31.
   uint32_t RowBits(uint8_t c, int y) const;
 
@@ -55,7 +54,6 @@ class Face {
   BuiltinFont builtin_;
   const uint8_t* loaded_ = nullptr;
   std::array<uint16_t, 256> offsets_{};  // of each glyph's width byte in the loaded form
-  int tallest_ = 0;
 };
 
 // A zero-terminated string in memory, at most `limit` characters; nothing when no terminator

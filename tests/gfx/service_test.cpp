@@ -152,9 +152,13 @@ TEST(Service, ReachedThroughTheVectorWhereverItPointsAtTheTime) {
   EXPECT_EQ(displayType(0x60), 3);
 }
 
-TEST(Service, CallsAreRecordedWithTheirRegisters) {
+TEST(Service, CallsAreRecordedWithTheirRegistersOnlyWhenAsked) {
   Pc p(3);
   p.Fill(1, 2, 3, 4, 5);
+  EXPECT_TRUE(p.m->gfx->calls.empty()) << "the record is off unless a test asks for it";
+  p.m->gfx->recordCalls = true;
+  p.Fill(1, 2, 3, 4, 5);
+  ASSERT_EQ(p.m->gfx->calls.size(), 1u);
   const pc::gfx::Call& last = p.m->gfx->calls.back();
   EXPECT_EQ(last.function, kFillRect);
   EXPECT_EQ(last.regs.di, 5);

@@ -14,6 +14,7 @@ TestPc::TestPc(int displayType, const std::string& script, pc::gfx::Numbering nu
   machine =
       std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"test", numbering}, std::move(args));
   machine->SetFrontend(frontend.get());
+  if (machine->gfx) machine->gfx->recordCalls = true;  // tests look at the service's calls
   machine->text.capture = &out;
 }
 

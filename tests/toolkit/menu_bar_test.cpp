@@ -49,7 +49,7 @@ dos::FarPtr ArrowBitmap() {
   return p;
 }
 
-MenuEntry Entry(uint8_t kind, const char* text = "", char hotKey = 0) {
+MenuEntry Entry(EntryKind kind, const char* text = "", char hotKey = 0) {
   MenuEntry e;
   e.kind = kind;
   e.text = text;
@@ -69,11 +69,15 @@ void Link(std::initializer_list<MenuEntry*> entries) {
 // with a disabled entry, Go and Run are chosen directly, Help has nothing to choose, and the
 // last title is wider than its pull-down and shares Go's hot key.
 struct TestMenus {
-  MenuEntry open = Entry(0, "Open", 'o'), save = Entry(1, "Save", 's'), line = Entry(2),
-            print = Entry(0, "Print", 'P'), dots = Entry(3), quit = Entry(0, "Quit", 'q');
-  MenuEntry undo = Entry(1, "Undo", 'u'), cut = Entry(0, "Cut", 't'), copy = Entry(0, "Copy", 'c');
-  MenuEntry about = Entry(1, "About", 'a'), helpLine = Entry(2);
-  MenuEntry wide = Entry(0, "X", 'x');
+  MenuEntry open = Entry(EntryKind::Choosable, "Open", 'o'),
+            save = Entry(EntryKind::Disabled, "Save", 's'), line = Entry(EntryKind::Line),
+            print = Entry(EntryKind::Choosable, "Print", 'P'), dots = Entry(EntryKind::DottedLine),
+            quit = Entry(EntryKind::Choosable, "Quit", 'q');
+  MenuEntry undo = Entry(EntryKind::Disabled, "Undo", 'u'),
+            cut = Entry(EntryKind::Choosable, "Cut", 't'),
+            copy = Entry(EntryKind::Choosable, "Copy", 'c');
+  MenuEntry about = Entry(EntryKind::Disabled, "About", 'a'), helpLine = Entry(EntryKind::Line);
+  MenuEntry wide = Entry(EntryKind::Choosable, "X", 'x');
   Menu file, edit, go, run, help, longTitle;
   MenuBar bar;
 
@@ -226,24 +230,28 @@ std::vector<std::string> Split(const std::string& s) {
 }
 
 TEST(LayoutMenus, PlacesEntriesAndBox) {
+  constexpr EntryKind kChoosable = EntryKind::Choosable;
   const struct {
     const char* name;
-    std::vector<std::pair<uint8_t, int>> entries;  // kind, bitmap height (0: none)
+    std::vector<std::pair<EntryKind, int>> entries;  // kind, bitmap height (0: none)
     std::vector<std::pair<int16_t, int16_t>> rows;
     int16_t boxTop, boxBottom, boxWidth, boxRight;
   } rows[] = {
       // Two text lines, the wider 40 pixels wide.
-      {"example", {{0, 0}, {0, 0}}, {{29, 42}, {43, 56}}, 15, 71, 80, 95},
+      {"example", {{kChoosable, 0}, {kChoosable, 0}}, {{29, 42}, {43, 56}}, 15, 71, 80, 95},
       // Separators take a line each; their width does not count.
       {"separators",
-       {{0, 0}, {2, 0}, {3, 0}, {1, 0}},
+       {{kChoosable, 0},
+        {EntryKind::Line, 0},
+        {EntryKind::DottedLine, 0},
+        {EntryKind::Disabled, 0}},
        {{29, 42}, {43, 56}, {57, 70}, {71, 84}},
        15,
        99,
        80,
        95},
       // A bitmap taller than a line less 4 stretches its line; a small one does not.
-      {"bitmaps", {{0, 12}, {0, 8}}, {{29, 45}, {46, 59}}, 15, 74, 112, 127},
+      {"bitmaps", {{kChoosable, 12}, {kChoosable, 8}}, {{29, 45}, {46, 59}}, 15, 74, 112, 127},
       {"no entries", {}, {}, 0, 15, 40, 55},
   };
   for (const auto& row : rows) {
