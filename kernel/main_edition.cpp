@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "machine/kernel_functions.h"
+
 namespace kernel_main {
 
 namespace {
@@ -11,50 +13,7 @@ using kernel::CallKernel;
 using kernel::Regs;
 using kernel::Result;
 
-// The main numbering of the kernel's function codes.
-enum Function : uint16_t {
-  kEnterGraphics = 0,
-  kLeaveGraphics = 1,
-  kGetDisplayMode = 2,
-  kSetPages = 5,
-  kCopyPage = 7,
-  kDrawLine = 15,
-  kDrawHLine = 16,
-  kDrawVLine = 17,
-  kPatternHLine = 19,
-  kFrameRect = 21,
-  kFillRect = 22,
-  kPatternRect = 24,
-  kGetImage = 29,
-  kPutImage = 30,
-  kDrawBitmap = 32,
-  kScrollRectDown = 33,
-  kScrollRectUp = 34,
-  kFillTriangle = 45,
-  kPatternTriangle = 47,
-  kFrameRoundRect = 56,
-  kSetWriteMode = 60,
-  kGetWriteMode = 61,
-  kSetFillPattern = 64,
-  kSetClip = 68,
-  kGetClipLeft = 69,
-  kGetClipTop = 70,
-  kGetClipRight = 71,
-  kGetClipBottom = 72,
-  kClearWindow = 73,
-  kDrawWindowTitle = 74,
-  kWriteChar = 77,
-  kCharWidth = 87,
-  kCharHeight = 88,
-  kSelectFont = 89,
-  kDrawText = 90,
-  kLoadFont = 91,
-  kTextWidth = 92,
-  kMaxX = 110,
-  kMaxY = 111,
-  kPrintPage = 112,
-  kGetDisplayType = 114,
-};
+using namespace kernel_functions::main_numbering;
 
 // After leaving graphics on display type 1 the screen needs a moment to settle.
 constexpr uint16_t kSettleMs = 250;

@@ -1,5 +1,7 @@
 #include "kernel/utility_edition.h"
 
+#include "machine/kernel_functions.h"
+
 namespace kernel_util {
 
 namespace {
@@ -9,21 +11,7 @@ using kernel::CallKernel;
 using kernel::Regs;
 using kernel::Result;
 
-// The utilities' numbering of the kernel's function codes.
-enum Function : uint16_t {
-  kEnterGraphics = 0,
-  kLeaveGraphics = 1,
-  kGetDisplayMode = 2,
-  kInvertScreen = 3,
-  kClearScreen = 4,
-  kFrameRect = 12,
-  kGetImage = 21,
-  kPutImage = 22,
-  kSetPages = 30,
-  kWriteChar = 35,
-  kSetTextPos = 36,
-  kLoadScreen = 55,
-};
+using namespace kernel_functions::utility_numbering;
 
 // The screen needs a moment to settle after every switch.
 constexpr uint16_t kSettleMs = 250;

@@ -7,6 +7,7 @@
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
+#include "machine/kernel_functions.h"
 #include "machine/memory.h"
 
 namespace pc::gfx {
@@ -55,139 +56,140 @@ void GraphicsService::Handle(dos::Registers& r) {
 }
 
 void GraphicsService::HandleMain(dos::Registers& r) {
+  using namespace kernel_functions::main_numbering;
   const DisplayInfo& d = state_.display;
   const int mode = state_.writeMode;
   switch (r.ax) {
-    case 0:
+    case kEnterGraphics:
       EnterGraphics();
       break;
-    case 1:
+    case kLeaveGraphics:
       LeaveGraphics();
       break;
-    case 2:
+    case kGetDisplayMode:
       r.ax = uint16_t(state_.mode);
       break;
-    case 5:
+    case kSetPages:
       SetPages(r.bx, r.cx);
       break;
-    case 7:
+    case kCopyPage:
       CopyPage(r.bx, r.cx);
       break;
-    case 15:
+    case kDrawLine:
       DrawLine(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
-    case 16:
+    case kDrawHLine:
       FillSpan(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Solid(r.si));
       break;
-    case 17:
+    case kDrawVLine:
       DrawLine(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.bx), Signed(r.dx), Solid(r.si));
       break;
-    case 19:
+    case kPatternHLine:
       FillSpan(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Patterned(r.si));
       break;
-    case 21:
+    case kFrameRect:
       FrameRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
-    case 22:
+    case kFillRect:
       FillRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
-    case 24:
+    case kPatternRect:
       FillRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Patterned(r.di));
       break;
-    case 29:
+    case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
                Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
                memory_, Far(r.es, r.di));
       break;
-    case 30:
+    case kPutImage:
       PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
-    case 32:
+    case kDrawBitmap:
       DrawBitmap(Drawing(), Signed(r.bx), Signed(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
                  Far(r.es, r.di));
       break;
-    case 33:
-    case 34: {
+    case kScrollRectDown:
+    case kScrollRectUp: {
       const Brush fill{kModeReplace, Colour(r.es), nullptr};
       const int distance = std::max(Signed(r.di), 0);
       ScrollRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
                  r.ax == 33 ? distance : -distance, fill);
       break;
     }
-    case 45:
+    case kFillTriangle:
       FillTriangle(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
                    Signed(r.es), Solid(r.ds));
       break;
-    case 47:
+    case kPatternTriangle:
       FillTriangle(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
                    Signed(r.es), Patterned(r.ds));
       break;
-    case 56:
+    case kFrameRoundRect:
       FrameRoundRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
                      Signed(r.di), Solid(r.es));
       break;
-    case 60:
+    case kSetWriteMode:
       if (ValidWriteMode(Signed(r.bx))) state_.writeMode = Signed(r.bx);
       break;
-    case 61:
+    case kGetWriteMode:
       r.ax = uint16_t(state_.writeMode);
       break;
-    case 64:
+    case kSetFillPattern:
       SetFillPattern(Far(r.es, r.di));
       break;
-    case 68:
+    case kSetClip:
       SetClip(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si));
       break;
-    case 69:
+    case kGetClipLeft:
       r.ax = uint16_t(state_.clip.left);
       break;
-    case 70:
+    case kGetClipTop:
       r.ax = uint16_t(state_.clip.top);
       break;
-    case 71:
+    case kGetClipRight:
       r.ax = uint16_t(state_.clip.right);
       break;
-    case 72:
+    case kGetClipBottom:
       r.ax = uint16_t(state_.clip.bottom);
       break;
-    case 73:
+    case kClearWindow:
       ClearWindow(Signed(r.bx), r.cx, r.dx);
       break;
-    case 74:
+    case kDrawWindowTitle:
       DrawWindowTitle(r.cx, Far(r.es, r.di));
       break;
-    case 77:
+    case kWriteChar:
       WriteChar(uint8_t(r.bx));
       break;
-    case 87:
+    case kCharWidth:
       r.ax = uint16_t(d.cellWidth);
       break;
-    case 88:
+    case kCharHeight:
       r.ax = uint16_t(d.cellHeight);
       break;
-    case 89:
+    case kSelectFont:
       state_.font = Far(r.es, r.di);
       state_.fontSelected = true;
       break;
-    case 90:
+    case kDrawText:
       DrawTextAt(Signed(r.bx), Signed(r.cx), r.si, Far(r.es, r.di));
       break;
-    case 91:
+    case kLoadFont:
       r.ax = LoadFont(Far(r.ds, r.si), Far(r.es, r.di)) ? kOk : kFailed;
       break;
-    case 92:
+    case kTextWidth:
       r.ax = uint16_t(TextWidthOf(Far(r.es, r.di)));
       break;
-    case 110:
+    case kMaxX:
       r.ax = uint16_t(d.width - 1);
       break;
-    case 111:
+    case kMaxY:
       r.ax = uint16_t(d.height - 1);
       break;
-    case 112:
+    case kPrintPage:
       PrintPage();
       break;
-    case 114:
+    case kGetDisplayType:
       r.ax = uint16_t(d.type);
       break;
     default:
@@ -196,53 +198,54 @@ void GraphicsService::HandleMain(dos::Registers& r) {
 }
 
 void GraphicsService::HandleUtility(dos::Registers& r) {
+  using namespace kernel_functions::utility_numbering;
   const DisplayInfo& d = state_.display;
   switch (r.ax) {
-    case 0:
+    case kEnterGraphics:
       EnterGraphics();
       break;
-    case 1:
+    case kLeaveGraphics:
       LeaveGraphics();
       break;
-    case 2:
+    case kGetDisplayMode:
       r.ax = uint16_t(state_.mode);
       break;
-    case 3:
+    case kInvertScreen:
       InvertScreen();
       break;
-    case 4: {
+    case kClearScreen: {
       auto& page = state_.pages[std::size_t(state_.drawnPage)];
       std::fill(page.begin(), page.end(), 0);
       shownChanged_ |= state_.drawnPage == state_.shownPage;
       break;
     }
-    case 12: {
+    case kFrameRect: {
       // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
       const int mode = ValidWriteMode(Signed(r.di)) ? Signed(r.di) : kModeXor;
       const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
       FrameRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), brush);
       break;
     }
-    case 21:
+    case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
                Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
                memory_, Far(r.es, r.di));
       break;
-    case 22: {
+    case kPutImage: {
       const int mode = ValidWriteMode(Signed(r.dx)) ? Signed(r.dx) : kModeReplace;
       PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     }
-    case 30:
+    case kSetPages:
       SetPages(r.bx, r.cx);
       break;
-    case 35:
+    case kWriteChar:
       WriteChar(uint8_t(r.bx));
       break;
-    case 36:
+    case kSetTextPos:
       SetTextPos(Signed(r.bx), Signed(r.cx));
       break;
-    case 55:
+    case kLoadScreen:
       r.ax = LoadScreen(Far(r.ds, r.si)) ? kOk : kFailed;
       break;
     default:

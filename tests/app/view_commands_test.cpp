@@ -11,6 +11,7 @@
 #include "app/command_loop.h"
 #include "app/number_input.h"
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/save_stack.h"
@@ -73,7 +74,7 @@ constexpr int16_t kLabel[4] = {520, 0, 639, 14};
 const std::string kField = "click left 230 150\n";
 const std::string kCancel = "click left 352 182\n";
 
-constexpr uint16_t kFillRect = 22, kFillTriangle = 45, kSetClip = 68, kPrintPage = 112;
+using namespace kernel_functions::main_numbering;
 
 // Printed pages go to the test's temporary folder.
 pc::Settings PrintToTemp() {

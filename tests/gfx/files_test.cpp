@@ -55,7 +55,7 @@ struct Files : ::testing::Test {
   }
   uint16_t LoadScreen(Pc& p, const std::string& path) {
     p.PokeString(kNameAt, path);
-    return p.Call(kULoadScreen, 0, 0, 0, Far(kNameAt).offset, 0, 0, Far(kNameAt).segment);
+    return p.Call(util::kLoadScreen, 0, 0, 0, Far(kNameAt).offset, 0, 0, Far(kNameAt).segment);
   }
   std::string dir;
 };
@@ -138,7 +138,7 @@ TEST_F(Files, IndexedPicturesOfSmallDepthLandOnTheDrawingPage) {
   // Two bits a pixel: 0 1 2 3 / 3 2 1 0.
   ASSERT_TRUE(WritePng(path, 4, 2, PNG_COLOR_TYPE_PALETTE, 2, {{0x1B}, {0xE4}}, palette));
   Pc p(3, Numbering::Utility);
-  p.Call(kUSetPages, 0, 1);
+  p.Call(util::kSetPages, 0, 1);
   EXPECT_EQ(LoadScreen(p, path), 0);
   const std::vector<uint8_t> expected = {0, 14, 1, 15, 15, 1, 14, 0};
   for (int i = 0; i < 8; ++i)

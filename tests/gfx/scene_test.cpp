@@ -59,7 +59,7 @@ void DrawScene(Pc& p, const std::string& fontPath) {
   p.PutImage(500, 140);
   p.Poke(kImageAt, {15, 0, 4, 0, 0xFF, 0xFF, 0x81, 0x81, 0x81, 0x81, 0xFF, 0xFF});
   p.Call(kDrawBitmap, 600, 20, 0, white, Far(kImageAt).offset, Far(kImageAt).segment);
-  p.Call(kScrollDown, 600, 20, 615, 40, 3, colour(12));
+  p.Call(kScrollRectDown, 600, 20, 615, 40, 3, colour(12));
   // A cube as the perspective view draws one: front, bottom and left faces of triangle
   // pairs, then five edges.
   struct Pt {

@@ -69,12 +69,12 @@ TEST(Service, UtilityClearScreenClearsTheDrawingPageAndInvertTheShownOne) {
   Pc p(3, Numbering::Utility);
   p.Noise();
   const std::vector<uint8_t> shown = p.Page(0);
-  p.Call(kUSetPages, 0, 1);
+  p.Call(util::kSetPages, 0, 1);
   p.Noise(9);
-  p.Call(kUClear);
+  p.Call(util::kClearScreen);
   EXPECT_EQ(p.Page(1), std::vector<uint8_t>(640 * 350, 0));
   EXPECT_EQ(p.Page(0), shown);
-  p.Call(kUInvert);
+  p.Call(util::kInvertScreen);
   for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(p.Page(0)[i], shown[i] ^ 15);
   EXPECT_EQ(p.Page(1), std::vector<uint8_t>(640 * 350, 0));
 }
@@ -83,9 +83,9 @@ TEST(Service, InvertTwiceOnTwoColoursRestores) {
   Pc p(1, Numbering::Utility);
   p.Noise();
   const std::vector<uint8_t> before = p.Page(0);
-  p.Call(kUInvert);
+  p.Call(util::kInvertScreen);
   EXPECT_EQ(p.Page(0)[0], before[0] ^ 1);
-  p.Call(kUInvert);
+  p.Call(util::kInvertScreen);
   EXPECT_EQ(p.Page(0), before);
 }
 
@@ -94,11 +94,11 @@ TEST(Service, UtilityFrameInExclusiveOrComesAndGoes) {
     Pc p(type, Numbering::Utility);
     p.Noise();
     const std::vector<uint8_t> before = p.Drawn();
-    p.Call(kUFrameRect, 700, 340, 600, 300, 2);  // reaching past the screen's edge
+    p.Call(util::kFrameRect, 700, 340, 600, 300, 2);  // reaching past the screen's edge
     EXPECT_NE(p.Drawn(), before);
     EXPECT_EQ(p.At(630, 340), before[std::size_t(340 * p.width() + 630)] ^ (p.colours() - 1))
         << "on the bottom edge, inverted";
-    p.Call(kUFrameRect, 700, 340, 600, 300, 2);
+    p.Call(util::kFrameRect, 700, 340, 600, 300, 2);
     EXPECT_EQ(p.Drawn(), before);
   }
 }

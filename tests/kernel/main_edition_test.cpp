@@ -28,6 +28,8 @@ struct MainEdition : ::testing::Test {
   Recorder recorder;
 };
 
+// The codes are written out as numbers here, not taken from machine/kernel_functions.h: this
+// table checks that the names there carry the kernel's numbers.
 TEST_F(MainEdition, EveryOperationSendsItsCodeAndNamedRegistersOnly) {
   UseRecorder();
   const std::vector<OperationRow> rows = {

@@ -31,6 +31,8 @@ struct UtilityEdition : ::testing::Test {
   Recorder recorder;
 };
 
+// The codes are written out as numbers here, not taken from machine/kernel_functions.h: this
+// table checks that the names there carry the kernel's numbers.
 TEST_F(UtilityEdition, EveryOperationSendsItsCodeAndNamedRegistersOnly) {
   UseRecorder();
   const std::vector<OperationRow> rows = {

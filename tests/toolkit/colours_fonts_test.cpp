@@ -8,10 +8,13 @@
 #include <vector>
 
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/e2e.h"
 #include "tests/support/test_pc.h"
 
 namespace {
+
+using namespace kernel_functions::main_numbering;
 
 namespace fs = std::filesystem;
 
@@ -97,8 +100,8 @@ FontRun RunFontSetUp(int displayType, std::vector<std::string> args) {
   });
   run.out = pc.out;
   for (const auto& call : pc.machine->gfx->calls) {
-    if (call.function == 91) ++run.loadFontCalls;
-    if (call.function == 89) run.selected = {call.regs.es, call.regs.di};
+    if (call.function == kLoadFont) ++run.loadFontCalls;
+    if (call.function == kSelectFont) run.selected = {call.regs.es, call.regs.di};
   }
   return run;
 }

@@ -11,12 +11,15 @@
 
 #include "frontend/pc_keys.h"
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/point_in_rect.h"
 #include "toolkit/save_stack.h"
 
 namespace {
+
+using namespace kernel_functions::main_numbering;
 
 using namespace kernel_main;
 
@@ -157,7 +160,8 @@ void Record(pc::Machine& m, Recorder& r) {
 
 // Functions that change pixels (or read them, for the saved areas).
 bool Draws(uint16_t function) {
-  for (uint16_t f : {16, 19, 22, 24, 29, 30, 32, 73, 90})
+  for (uint16_t f : {kDrawHLine, kPatternHLine, kFillRect, kPatternRect, kGetImage, kPutImage,
+                     kDrawBitmap, kClearWindow, kDrawText})
     if (function == f) return true;
   return false;
 }
@@ -454,7 +458,7 @@ TEST(PollMenuBar, SavesTheWholeTitleWiderThanItsPullDown) {
     const auto& calls = pc.machine->gfx->calls;
     std::vector<std::vector<int16_t>> saved;
     for (const auto& c : calls)
-      if (c.function == 29)
+      if (c.function == kGetImage)
         saved.push_back(
             {int16_t(c.regs.bx), int16_t(c.regs.cx), int16_t(c.regs.dx), int16_t(c.regs.si)});
     ASSERT_EQ(TextWidth(2, m.longTitle.title), 136);
