@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 FUZZ_BUILD ?= $(BUILD)-fuzz-clang
-FUZZERS = font_file screen_file script psf_font size_argument layer_number
+FUZZERS = font_file screen_file script psf_font integer_text
 PREFIX ?= /usr/local
 
 .PHONY: all setup configure build run test bench fuzz install clean

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "common/words.h"
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/point_in_rect.h"
 #include "toolkit/save_stack.h"
 
@@ -13,12 +15,7 @@ namespace {
 
 constexpr int16_t kTextStyle = 2;
 
-constexpr char kEsc = 27;
-constexpr char kEnter = 13;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kDown = 80;
+using namespace key_codes;
 
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -37,8 +34,7 @@ bool Enabled(const MenuEntry* e) {
 
 // A bitmap's header: width - 1, then the row count, little-endian words.
 int16_t BitmapWord(dos::FarPtr bitmap, int index) {
-  const uint8_t* p = dos::Mem(bitmap, 4) + 2 * index;
-  return int16_t(p[0] | p[1] << 8);
+  return int16_t(GetWord(dos::Mem(bitmap, 4) + 2 * index));
 }
 int16_t BitmapWidth(dos::FarPtr bitmap) {
   return int16_t(BitmapWord(bitmap, 0) + 1);
@@ -280,7 +276,7 @@ void KeyboardMenu(PollState& s, Menu* t) {
       s.chosen = true;
       s.done = true;
     };
-    if (c == kEsc) {
+    if (c == kEscape) {
       escaped = true;
     } else if (c == kEnter) {
       choose();
@@ -294,15 +290,15 @@ void KeyboardMenu(PollState& s, Menu* t) {
           }
         }
       }
-    } else if (c == 0 && (ext == kLeft || ext == kRight)) {
+    } else if (c == 0 && (ext == kScanLeft || ext == kScanRight)) {
       CloseTitle(s.areaSaved);
-      t = ext == kLeft ? PrevTitle(s.bar, t) : NextTitle(s.bar, t);
+      t = ext == kScanLeft ? PrevTitle(s.bar, t) : NextTitle(s.bar, t);
       DrawPullDown(s.bar, *t, s.areaSaved);
       n = EnabledCount(*t);
       if (n > 0) SettleCurrentEntry(*t);
-    } else if (c == 0 && ext == kUp && n > 0) {
+    } else if (c == 0 && ext == kScanUp && n > 0) {
       t->currentEntry = PrevEnabled(*t, t->currentEntry);
-    } else if (c == 0 && ext == kDown && n > 0) {
+    } else if (c == 0 && ext == kScanDown && n > 0) {
       t->currentEntry = NextEnabled(*t, t->currentEntry);
     }
     if (n > 0) ToggleEntryHighlight(*t, *t->currentEntry);

@@ -9,7 +9,6 @@
 #include "app/app_state.h"
 #include "app/cell_space.h"
 #include "app/command_loop.h"
-#include "app/number_input.h"
 #include "kernel/main_edition.h"
 #include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
@@ -20,52 +19,6 @@
 namespace {
 
 using namespace kernel_main;
-
-TEST(ReadInteger, WholeTextMustBeANumber) {
-  const struct {
-    std::string text;
-    std::optional<int16_t> value;
-  } rows[] = {
-      {"15", 15},
-      {"7", 7},
-      {" 7", 7},
-      {"   12", 12},
-      {"0", 0},
-      {"-1", -1},
-      {"+3", 3},
-      {"007", 7},
-      {"$F", 15},
-      {"$0f", 15},
-      {"$10", 16},
-      {"-$A", -10},
-      {"32767", 32767},
-      {"-32768", -32768},
-      {"32768", std::nullopt},
-      {"-32769", std::nullopt},
-      {"$8000", std::nullopt},
-      {"99999999999", std::nullopt},
-      {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"x", std::nullopt},
-      {"1x", std::nullopt},
-      {"7 ", std::nullopt},
-      {"1 2", std::nullopt},
-      {"-", std::nullopt},
-      {"+", std::nullopt},
-      {"$", std::nullopt},
-      {"-$", std::nullopt},
-      {"$G", std::nullopt},
-      {"12$", std::nullopt},
-      {"- 1", std::nullopt},
-      {"--1", std::nullopt},
-      {"1.5", std::nullopt},
-      {"\t7", std::nullopt},
-      {"A", std::nullopt},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(ReadInteger(row.text), row.value) << '"' << row.text << '"';
-  }
-}
 
 // Display type 3 (8 x 14 cells): the grid area and the label area, and in the input box the
 // field (216, 142)-(257, 160) and the buttons OK (240, 182) and Cancel (352, 182).

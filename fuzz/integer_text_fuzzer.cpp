@@ -1,8 +1,9 @@
-// Voxora's reader of the layer number typed into Goto, against the rule worked out another way.
+// The reader of Voxora's Goto layer number and Tilegrab's size arguments, against the rule
+// worked out another way.
 #include <cstdlib>
 #include <string_view>
 
-#include "app/number_input.h"
+#include "common/integer_text.h"
 #include "fuzz/integer_oracle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
