@@ -314,8 +314,10 @@ void WindowFrontend::OpenWindow(Console& c) {
   std::array<uint32_t, kPointerW * kPointerH> arrow{};
   for (int y = 0; y < kPointerH; ++y) {
     for (int x = 0; x < kPointerW; ++x) {
-      const char c = kPointer[y][x];
-      arrow[std::size_t(y * kPointerW + x)] = c == '#' ? 0xFF000000 : c == 'o' ? 0xFFFFFFFF : 0;
+      const char mark = kPointer[y][x];
+      arrow[std::size_t(y * kPointerW + x)] = mark == '#'   ? 0xFF000000
+                                              : mark == 'o' ? 0xFFFFFFFF
+                                                            : 0;
     }
   }
   SDL_UpdateTexture(pointer_.get(), nullptr, arrow.data(), kPointerW * 4);

@@ -70,11 +70,12 @@ int16_t TitleWidth(const Menu& t) {
 
 // Where a press opens the title.
 bool InTitle(const Menu& t, int16_t x, int16_t y) {
-  return PointInRect(x, y, t.x - 2, t.y, t.x + TitleWidth(t) + 2, t.titleBottom - 1);
+  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + TitleWidth(t) + 2),
+                     int16_t(t.titleBottom - 1));
 }
 // While a title without entries is held, the row titleBottom counts as well.
 bool InTitleWithBottom(const Menu& t, int16_t x, int16_t y) {
-  return PointInRect(x, y, t.x - 2, t.y, t.x + TitleWidth(t) + 2, t.titleBottom);
+  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + TitleWidth(t) + 2), t.titleBottom);
 }
 
 bool InBar(const MenuBar& bar, int16_t x, int16_t y) {
@@ -355,7 +356,7 @@ void LayoutMenus(MenuBar& bar) {
       if (HasText(*e)) {
         int16_t width = TextWidth(kTextStyle, e->text);
         if (!dos::IsNil(e->bitmap)) {
-          width += BitmapWidth(e->bitmap) + 2 * bar.charWidth;
+          width = int16_t(width + BitmapWidth(e->bitmap) + 2 * bar.charWidth);
           if (BitmapHeight(e->bitmap) + 4 > bar.lineHeight) h = BitmapHeight(e->bitmap) + 4;
         }
         if (width > widest) widest = width;
@@ -363,9 +364,9 @@ void LayoutMenus(MenuBar& bar) {
       e->bottom = a + h;
       a = e->bottom + 1;
     }
-    t->boxWidth = 5 * bar.charWidth + widest;
+    t->boxWidth = int16_t(5 * bar.charWidth + widest);
     t->boxLeft = t->x;
-    t->boxRight = t->boxLeft + t->boxWidth - 1;
+    t->boxRight = int16_t(t->boxLeft + t->boxWidth - 1);
     if (t->firstEntry != nullptr) {
       t->boxTop = t->titleBottom;
       t->boxBottom = a + bar.lineHeight;
@@ -378,7 +379,7 @@ void LayoutMenus(MenuBar& bar) {
 
 void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved) {
   SetClip(0, 0, MaxX(), MaxY());
-  const int16_t titleRight = t.x + TitleWidth(t) + 4;
+  const int16_t titleRight = int16_t(t.x + TitleWidth(t) + 4);
   int16_t left = t.x, right = titleRight;
   if (t.firstEntry != nullptr) {
     left = t.boxLeft;
@@ -397,14 +398,15 @@ void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved) {
   ClearWindow(0, PullDownColour, MenuLineColour);
   const int16_t m = bar.charWidth;
   for (const MenuEntry* e = t.firstEntry; e != nullptr; e = e->next) {
-    const int16_t mid = (e->top + e->bottom) / 2;
+    const int16_t mid = int16_t((e->top + e->bottom) / 2);
     if (HasText(*e)) {
       if (!dos::IsNil(e->bitmap)) {
-        DrawText(t.boxLeft + 2 * m, mid - bar.lineHeight / 2, kTextStyle, TextColour, e->text);
-        DrawBitmap(t.boxRight - 2 * m - BitmapWidth(e->bitmap), e->top + 2, MenuLineColour,
-                   WindowColour, e->bitmap);
+        DrawText(int16_t(t.boxLeft + 2 * m), int16_t(mid - bar.lineHeight / 2), kTextStyle,
+                 TextColour, e->text);
+        DrawBitmap(int16_t(t.boxRight - 2 * m - BitmapWidth(e->bitmap)), int16_t(e->top + 2),
+                   MenuLineColour, WindowColour, e->bitmap);
       } else {
-        DrawText(t.boxLeft + 2 * m, e->top, kTextStyle, TextColour, e->text);
+        DrawText(int16_t(t.boxLeft + 2 * m), e->top, kTextStyle, TextColour, e->text);
       }
       if (e->kind == EntryKind::Disabled) {
         // Half the text's pixels take the pull-down colour: greyed.

@@ -216,8 +216,8 @@ TEST_F(MainEdition, StringsArriveZeroTerminatedAndCutTo254) {
     const std::string expected = s.substr(0, row.arriving);
 
     km::DrawText(0, 0, 2, 1, s);
-    const dos::Registers& text = recorder.calls.back();
-    const auto [drawn, drawnEnds] = ReadZString(*m, {text.es, text.di});
+    const dos::Registers& call = recorder.calls.back();
+    const auto [drawn, drawnEnds] = ReadZString(*m, {call.es, call.di});
     EXPECT_TRUE(drawnEnds);
     EXPECT_EQ(drawn, expected);
 

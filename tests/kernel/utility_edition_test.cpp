@@ -88,7 +88,7 @@ TEST_F(UtilityEdition, FileNamesArriveZeroTerminatedAndCutTo254) {
 TEST_F(UtilityEdition, EnteringAndLeavingEachWait250Ms) {
   UseRecorder();
   // Whatever the mode reads after leaving, both steps wait.
-  for (const uint16_t after : {0, 1, 3}) {
+  for (const uint16_t after : {uint16_t{0}, uint16_t{1}, uint16_t{3}}) {
     SCOPED_TRACE(after);
     recorder.answer = [after](dos::Registers& r) {
       if (r.ax == 2) r.ax = after;

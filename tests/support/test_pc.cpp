@@ -28,7 +28,7 @@ uint8_t TestPc::Pixel(int x, int y) const {
   return PagePixel(machine->gfx->state().shownPage, x, y);
 }
 
-int TestPc::Count(int x1, int y1, int x2, int y2, uint8_t c) const {
+int TestPc::Count(int x1, int y1, int x2, int y2, int c) const {
   int n = 0;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) n += Pixel(x, y) == c;

@@ -494,12 +494,12 @@ void CheckHighlights(int displayType) {
     DrawPullDown(m.bar, m.file, saved);
     EXPECT_TRUE(saved);
     const std::vector<uint8_t> open = pc.machine->gfx->ShownPixels();
-    const int16_t titleRight = m.file.x + TextWidth(2, m.file.title) + 4;
+    const int16_t titleRight = int16_t(m.file.x + TextWidth(2, m.file.title) + 4);
     int changedOutside = 0, wrongInTitle = 0;
-    for (int y = 0; y <= MaxY(); ++y) {
-      for (int x = 0; x <= MaxX(); ++x) {
+    for (int16_t y = 0; y <= MaxY(); ++y) {
+      for (int16_t x = 0; x <= MaxX(); ++x) {
         const bool inTitle =
-            PointInRect(x, y, m.file.x, m.file.y, titleRight, m.file.titleBottom - 1);
+            PointInRect(x, y, m.file.x, m.file.y, titleRight, int16_t(m.file.titleBottom - 1));
         const bool inBox =
             PointInRect(x, y, m.file.boxLeft, m.file.boxTop, m.file.boxRight, m.file.boxBottom);
         if (inTitle) wrongInTitle += at(open, x, y) != (at(before, x, y) ^ HighlightColour);
@@ -520,10 +520,10 @@ void CheckHighlights(int displayType) {
     ASSERT_TRUE(chosen && m.print.chosen);
     const std::vector<uint8_t> marked = pc.machine->gfx->ShownPixels();
     int wrongInBar = 0, changedElsewhere = 0;
-    for (int y = 0; y <= MaxY(); ++y) {
-      for (int x = 0; x <= MaxX(); ++x) {
-        const bool inBar =
-            PointInRect(x, y, m.file.boxLeft + 1, m.print.top, m.file.boxRight - 1, m.print.bottom);
+    for (int16_t y = 0; y <= MaxY(); ++y) {
+      for (int16_t x = 0; x <= MaxX(); ++x) {
+        const bool inBar = PointInRect(x, y, int16_t(m.file.boxLeft + 1), m.print.top,
+                                       int16_t(m.file.boxRight - 1), m.print.bottom);
         if (inBar) wrongInBar += at(marked, x, y) != (at(open, x, y) ^ HighlightColour);
         if (!inBar) changedElsewhere += at(marked, x, y) != at(open, x, y);
       }

@@ -135,7 +135,7 @@ TEST(PopScreenArea, PutsThreeAreasBackInReverseOrder) {
 }
 
 TEST(PopScreenArea, KeepsTheWriteModeAndDrawsNothingWhenEmpty) {
-  for (int16_t mode : {1, 2, 3}) {
+  for (const int16_t mode : {int16_t{1}, int16_t{2}, int16_t{3}}) {
     support::TestPc pc(3);
     RunInGraphics(pc, [&] {
       SetWriteMode(mode);
