@@ -51,7 +51,7 @@ struct TextScreen {
   void SetLowIntensity(bool on);
 };
 
-class Machine : private gfx::ServiceHost {
+class Machine final : private gfx::ServiceHost {
  public:
   Machine(const Settings& settings, const ProgramInfo& program, std::vector<std::string> args);
   ~Machine();
