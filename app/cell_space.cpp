@@ -4,14 +4,6 @@
 
 CellSpace Cells{};
 
-uint8_t GetCell(int16_t column, int16_t row, int16_t layer) {
-  return Cells[CellIndex(column, row, layer)];
-}
-
-void SetCell(int16_t column, int16_t row, int16_t layer, uint8_t value) {
-  Cells[CellIndex(column, row, layer)] = value;
-}
-
 void ClearCells() {
   Cells.fill(0);
 }

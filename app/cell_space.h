@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 constexpr int kCells = 15;
@@ -17,8 +18,13 @@ constexpr int CellIndex(int16_t column, int16_t row, int16_t layer) {
   return (column - 1) * kCells * kCells + (row - 1) * kCells + (layer - 1);
 }
 
-uint8_t GetCell(int16_t column, int16_t row, int16_t layer);
-void SetCell(int16_t column, int16_t row, int16_t layer, uint8_t value);
+// Inline: the grid and the perspective picture read every cell of a layer or of the space.
+inline uint8_t GetCell(int16_t column, int16_t row, int16_t layer) {
+  return Cells[std::size_t(CellIndex(column, row, layer))];
+}
+inline void SetCell(int16_t column, int16_t row, int16_t layer, uint8_t value) {
+  Cells[std::size_t(CellIndex(column, row, layer))] = value;
+}
 
 void ClearCells();
 // One synchronous step: a live cell survives with 4 or 5 live neighbours of its 26, a dead one

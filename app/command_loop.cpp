@@ -8,6 +8,7 @@
 #include "app/view_commands.h"
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
+#include "toolkit/point_in_rect.h"
 #include "toolkit/save_stack.h"
 
 MenuBar CommandBar;
@@ -110,6 +111,15 @@ int16_t PressesOf(int16_t button) {
   return count;
 }
 
+// Where the held button last went down, as the mouse driver keeps it. Its press count is
+// reset on the way, which nothing reads between commands (Repeat clears it itself).
+bool PressBeganBelowBar(int16_t buttons) {
+  const int16_t button = (buttons & 1) != 0 ? kLeftButtonNumber : kRightButtonNumber;
+  int16_t state = 0, count = 0, x = 0, y = 0;
+  GetMousePresses(button, state, count, x, y);
+  return !PointInRect(x, y, CommandBar.left, CommandBar.top, CommandBar.right, CommandBar.bottom);
+}
+
 }  // namespace
 
 void RepeatCommand() {
@@ -165,6 +175,14 @@ void CommandCycle() {
     RunChosenCommand();
   } else if (buttons != 0) {
     EditLayerCell(mouseX, mouseY, buttons);
+    // A press that began below the bar stays an edit until every button is up: a drag that
+    // strays onto the bar must not open a title there and run it on release (Clear, Quit).
+    if (PressBeganBelowBar(buttons)) {
+      while (buttons != 0) {
+        GetMouse(mouseX, mouseY, buttons);
+        if (buttons != 0) EditLayerCell(mouseX, mouseY, buttons);
+      }
+    }
   }
   // A key that opens no title does nothing.
   if (areaSaved) {

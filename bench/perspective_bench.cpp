@@ -2,6 +2,9 @@
 // the graphics service as Voxora draws it: every cell alive (3375 cubes) and a random soup.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -104,5 +107,125 @@ void PerspectiveTrianglesBench(benchmark::State& state) {
   });
 }
 BENCHMARK(PerspectiveTrianglesBench)->Unit(benchmark::kMillisecond);
+
+// The reference for the picture: a plain rasterizer, written the ordinary way (edges walked in
+// 16.16 fixed point, spans filled with memset, Bresenham lines with a clip test per pixel),
+// drawing the calls the full picture makes, recorded once. Its pixels on the triangles' edges
+// differ from the service's; the work is the same.
+struct PlainRaster {
+  std::vector<uint8_t> pixels;
+  int width = 0, height = 0;
+  int clipLeft = 0, clipTop = 0, clipRight = 0, clipBottom = 0;
+
+  PlainRaster(int w, int h) : pixels(std::size_t(w) * std::size_t(h)), width(w), height(h) {
+    SetClip(0, 0, w - 1, h - 1);
+  }
+  void SetClip(int x1, int y1, int x2, int y2) {
+    clipLeft = std::max(std::min(x1, x2), 0);
+    clipTop = std::max(std::min(y1, y2), 0);
+    clipRight = std::min(std::max(x1, x2), width - 1);
+    clipBottom = std::min(std::max(y1, y2), height - 1);
+  }
+  void Span(int y, int x1, int x2, uint8_t colour) {
+    if (y < clipTop || y > clipBottom) return;
+    if (x1 > x2) std::swap(x1, x2);
+    x1 = std::max(x1, clipLeft);
+    x2 = std::min(x2, clipRight);
+    if (x1 <= x2)
+      std::memset(&pixels[std::size_t(y) * std::size_t(width) + std::size_t(x1)], colour,
+                  std::size_t(x2 - x1 + 1));
+  }
+  void Rect(int x1, int y1, int x2, int y2, uint8_t colour) {
+    for (int y = std::min(y1, y2); y <= std::max(y1, y2); ++y) Span(y, x1, x2, colour);
+  }
+  void Triangle(int x0, int y0, int x1, int y1, int x2, int y2, uint8_t colour) {
+    if (y1 < y0) std::swap(x0, x1), std::swap(y0, y1);
+    if (y2 < y1) std::swap(x1, x2), std::swap(y1, y2);
+    if (y1 < y0) std::swap(x0, x1), std::swap(y0, y1);
+    if (y0 == y2) return Span(y0, std::min({x0, x1, x2}), std::max({x0, x1, x2}), colour);
+    const auto slope = [](int xa, int ya, int xb, int yb) {
+      return yb == ya ? 0 : ((xb - xa) * 65536) / (yb - ya);
+    };
+    const int longStep = slope(x0, y0, x2, y2);
+    int longX = x0 * 65536 + 32768;
+    int shortStep = slope(x0, y0, x1, y1), shortX = x0 * 65536 + 32768;
+    for (int y = y0; y <= y2; ++y) {
+      if (y == y1) shortStep = slope(x1, y1, x2, y2), shortX = x1 * 65536 + 32768;
+      Span(y, longX >> 16, shortX >> 16, colour);
+      longX += longStep;
+      shortX += shortStep;
+    }
+  }
+  void Line(int x0, int y0, int x1, int y1, uint8_t colour) {
+    const int dx = std::abs(x1 - x0), dy = -std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
+    for (int error = dx + dy;;) {
+      if (x0 >= clipLeft && x0 <= clipRight && y0 >= clipTop && y0 <= clipBottom) {
+        pixels[std::size_t(y0) * std::size_t(width) + std::size_t(x0)] = colour;
+      }
+      if (x0 == x1 && y0 == y1) return;
+      const int twice = 2 * error;
+      if (twice >= dy) error += dy, x0 += sx;
+      if (twice <= dx) error += dx, y0 += sy;
+    }
+  }
+  // The calls' registers as the service reads them: 16-bit signed coordinates, colours masked
+  // to the display's sixteen.
+  void Replay(const std::vector<pc::gfx::Call>& calls) {
+    const auto s = [](uint16_t v) { return int(int16_t(v)); };
+    const auto colour = [](uint16_t v) { return uint8_t(v & 15); };
+    for (const pc::gfx::Call& c : calls) {
+      const dos::Registers& r = c.regs;
+      switch (c.function) {
+        case 15:
+          Line(s(r.bx), s(r.cx), s(r.dx), s(r.si), colour(r.di));
+          break;
+        case 22:
+          Rect(s(r.bx), s(r.cx), s(r.dx), s(r.si), colour(r.di));
+          break;
+        case 45:
+          Triangle(s(r.bx), s(r.cx), s(r.dx), s(r.si), s(r.di), s(r.es), colour(r.ds));
+          break;
+        case 68:
+          SetClip(s(r.bx), s(r.cx), s(r.dx), s(r.si));
+          break;
+        default:
+          break;  // nothing else of the picture draws
+      }
+    }
+  }
+};
+
+void PerspectivePlainReference(benchmark::State& state) {
+  pc::Settings settings;
+  settings.displayType = 3;
+  pc::HeadlessFrontend frontend({});
+  pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
+  machine.SetFrontend(&frontend);
+  std::vector<pc::gfx::Call> calls;
+  machine.Run([&] {
+    StartBinding();
+    StartSaveStack();
+    SetUpColours();
+    EnterGraphics();
+    ComputeCellSize();
+    Cells.fill(1);
+    machine.gfx->calls.clear();
+    DrawPerspective();
+    calls = machine.gfx->calls;
+  });
+  PlainRaster raster(machine.gfx->display().width, machine.gfx->display().height);
+  for (auto _ : state) {
+    raster.Replay(calls);
+    benchmark::ClobberMemory();
+  }
+  // How near the reference comes to the service's picture: the share of pixels that differ.
+  const std::vector<uint8_t>& picture = machine.gfx->ShownPixels();
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < picture.size(); ++i) differing += picture[i] != raster.pixels[i];
+  state.counters["calls"] = double(calls.size());
+  state.counters["differing"] = double(differing) / double(picture.size());
+}
+BENCHMARK(PerspectivePlainReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <string_view>
 
 #include "frontend/pc_keys.h"
 #include "machine/gfx/png_file.h"
@@ -15,6 +16,24 @@ std::vector<std::string> Words(const std::string& line) {
   std::vector<std::string> words;
   for (std::string w; in >> w;) words.push_back(w);
   return words;
+}
+
+// A word of the script as an error line quotes it: at most 80 characters, and a control
+// character (a NUL above all, which would end the line early) written out as \xNN.
+std::string Quoted(const std::string& word) {
+  constexpr std::size_t kMaxQuoted = 80;
+  std::string out;
+  for (std::size_t i = 0; i < word.size() && i < kMaxQuoted; ++i) {
+    const auto c = static_cast<unsigned char>(word[i]);
+    if (c < 0x20 || c == 0x7F) {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+    } else {
+      out += char(c);
+    }
+  }
+  if (word.size() > kMaxQuoted) out += "...";
+  return out;
 }
 
 bool Number(const std::string& text, long lo, long hi, long& out) {
@@ -35,7 +54,10 @@ std::optional<uint16_t> Button(const std::string& name) {
 std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
                                                       std::string& error) {
   std::vector<ScriptCommand> out;
-  std::istringstream in(source);
+  // A byte-order mark, as some editors put before UTF-8 text, is no part of the first command.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  std::istringstream in(source.starts_with(kByteOrderMark) ? source.substr(kByteOrderMark.size())
+                                                           : source);
   int lineNo = 0;
   for (std::string raw; std::getline(in, raw);) {
     ++lineNo;
@@ -90,7 +112,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
       out.push_back(c);
     } else if (verb == "key") {
       const auto k = w.size() == 2 ? KeyFromName(w[1]) : std::nullopt;
-      if (!k) return fail("unknown key '" + (w.size() > 1 ? w[1] : std::string()) + "'");
+      if (!k) return fail("unknown key '" + Quoted(w.size() > 1 ? w[1] : std::string()) + "'");
       c.kind = ScriptCommand::Key;
       c.key = *k;
       out.push_back(c);
@@ -113,7 +135,7 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
       c.text = file;
       out.push_back(c);
     } else {
-      return fail("unknown command '" + verb + "'");
+      return fail("unknown command '" + Quoted(verb) + "'");
     }
   }
   return out;

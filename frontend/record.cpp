@@ -1,8 +1,11 @@
 #include "frontend/record.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "frontend/pc_keys.h"
+#include "machine/host_files.h"
 
 namespace pc {
 
@@ -40,24 +43,26 @@ std::optional<std::string> ScriptLineForKey(Key k) {
   return std::nullopt;
 }
 
-std::unique_ptr<Recorder> Recorder::Create(const std::string& path, std::string& error) {
+std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const std::string& path,
+                                           std::string& error) {
   // Opened for appending, the file is found writable (or made, empty) without losing what an
-  // earlier recording left in it.
-  std::FILE* file = std::fopen(path.c_str(), "a");
-  if (file == nullptr) {
+  // earlier recording left in it. Only a regular file: a pipe or a device is no recording.
+  const HostFile file = OpenForAppending(path);
+  struct stat st {};
+  if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
     error = "PC_RECORD: cannot write " + path;
     return nullptr;
   }
-  std::fclose(file);
-  return std::unique_ptr<Recorder>(new Recorder(path));
+  return std::unique_ptr<Recorder>(new Recorder(programName, path));
 }
 
 void Recorder::Begin() {
   if (begun_) return;
   begun_ = true;
-  file_ = std::fopen(path_.c_str(), "w");
+  file_ = CreateRegularFile(path_).release();
   if (file_ == nullptr) {
-    std::fprintf(stderr, "PC_RECORD: cannot write %s; nothing is recorded\n", path_.c_str());
+    std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; nothing is recorded\n",
+                 programName_.c_str(), path_.c_str());
     return;
   }
   Line("# input recorded in the window; replay with PC_SCRIPT=" + path_);
@@ -73,7 +78,8 @@ void Recorder::Line(const std::string& line) {
                   std::fflush(file_) == 0;
   if (!ok) {
     // The program goes on; only the recording stops, and says so once.
-    std::fprintf(stderr, "PC_RECORD: cannot write %s; the recording stops here\n", path_.c_str());
+    std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; the recording stops here\n",
+                 programName_.c_str(), path_.c_str());
     std::fclose(file_);
     file_ = nullptr;
   }

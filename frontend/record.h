@@ -29,8 +29,10 @@ class Recorder final : public InputListener {
   static constexpr uint64_t kGapUs = kScriptGapUs;
 
   // A recording into `path`, which is found writable but left as it is until Begin; nothing,
-  // with `error` set, when it cannot be written.
-  static std::unique_ptr<Recorder> Create(const std::string& path, std::string& error);
+  // with `error` set, when it cannot be written or is no regular file. `programName` starts
+  // the lines it writes on standard error.
+  static std::unique_ptr<Recorder> Create(const std::string& programName, const std::string& path,
+                                          std::string& error);
   // Empties the file (or creates it) and writes the heading: the user can now give input. Until
   // then nothing is written; a run that never begins leaves an earlier recording alone.
   void Begin();
@@ -55,11 +57,13 @@ class Recorder final : public InputListener {
   void Finish(uint64_t us);
 
  private:
-  explicit Recorder(std::string path) : path_(std::move(path)) {}
+  Recorder(std::string programName, std::string path)
+      : programName_(std::move(programName)), path_(std::move(path)) {}
   void Command(uint64_t us, const std::string& line);
   void Line(const std::string& line);
 
   std::FILE* file_ = nullptr;
+  std::string programName_;
   std::string path_;
   bool begun_ = false;
   bool started_ = false;

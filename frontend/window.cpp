@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -24,14 +25,15 @@ namespace pc {
 
 namespace {
 
-// Looks closer together than this are a program that only polls.
-constexpr uint64_t kBusyGapUs = 50;
-// After this many such looks in a row with nothing new, each look sleeps until input comes or
-// kIdleWaitMs passes.
-constexpr int kIdleLooks = 20;
-constexpr int kIdleWaitMs = 2;
-// Events are fetched at most this often while the program polls; an idle wait fetches at once.
+// Events are fetched at most this often while the program polls and draws; an idle wait
+// fetches at once.
 constexpr uint64_t kPumpIntervalUs = 250;
+// This many looks in a row without a drawing call or input are a program waiting for input (a
+// program at work draws between every few looks).
+constexpr int kIdleLooks = 20;
+// An idle look sleeps at most this long: machine time is real time, and code that reads the
+// machine's clock (the front end's tests do) must see it move while no event comes.
+constexpr int kIdleWaitLimitMs = 1000;
 // A long delay still answers exposes and resizes at this interval.
 constexpr uint64_t kDelaySliceUs = 20'000;
 // The sound device is paused after this long without a tone.
@@ -157,13 +159,16 @@ class WindowFrontend final : public Frontend {
   // Takes the events that have come; how many.
   int Pump(Console& c);
   void TranslateEvent(Console& c, const SDL_Event& e);
-  bool PictureChanged(const Console& c);
+  bool PictureChanged(Console& c);
   void Present(Console& c);
   void Render(const Console& c);
   void WaitUntil(Console& c, uint64_t deadlineUs);
-  // Sleeps until an event comes or `ms` pass; true when one came. Before the video starts there
-  // are no events, only the sleep.
+  // Sleeps until an event comes or `ms` pass (-1: until an event); true when one came. Before
+  // the video starts there are no events, only the sleep.
   bool WaitForEvent(int ms);
+  // How long an idle look may sleep: until the sound device is due to pause, at most
+  // kIdleWaitLimitMs.
+  int IdleWaitMs() const;
   void SyncClock(Console& c);
   uint64_t MachineUs() const;
   void IdleAudio();
@@ -199,7 +204,6 @@ class WindowFrontend final : public Frontend {
   const uint64_t originClockUs_;
   uint64_t lastClockUs_;
   uint64_t lastPumpUs_ = 0;
-  uint64_t lastLookEndUs_ = 0;
   int idleLooks_ = 0;
 
   WindowStats stats_;
@@ -406,10 +410,20 @@ int WindowFrontend::Pump(Console& c) {
   return taken;
 }
 
-bool WindowFrontend::PictureChanged(const Console& c) {
+bool WindowFrontend::PictureChanged(Console& c) {
   if (c.ShownVersion() != seenVersion_) {
     seenVersion_ = c.ShownVersion();
-    if (c.ShownPage() != shownPixels_) dirty_ = true;
+    // Only the rows drawing went through can differ from what the screen shows.
+    const gfx::RowRange rows = c.TakeChangedRows();
+    const std::vector<uint8_t>& page = c.ShownPage();
+    const std::size_t width = std::size_t(c.Display().width);
+    if (page.size() != shownPixels_.size()) {
+      dirty_ = true;
+    } else if (!rows.empty()) {
+      const std::size_t at = std::size_t(rows.top) * width;
+      const std::size_t bytes = std::size_t(rows.bottom - rows.top + 1) * width;
+      if (std::memcmp(page.data() + at, shownPixels_.data() + at, bytes) != 0) dirty_ = true;
+    }
   }
   const bool pointer = c.PointerVisible();
   if (pointer != shownPointer_ ||
@@ -475,10 +489,20 @@ void WindowFrontend::Render(const Console& c) {
 
 bool WindowFrontend::WaitForEvent(int ms) {
   if (video_ != Video::Started) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    // No events can come; only the sound device's pause can be due.
+    if (ms >= 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return false;
   }
-  return SDL_WaitEventTimeout(nullptr, ms) == 1;
+  return (ms < 0 ? SDL_WaitEvent(nullptr) : SDL_WaitEventTimeout(nullptr, ms)) == 1;
+}
+
+int WindowFrontend::IdleWaitMs() const {
+  int ms = kIdleWaitLimitMs;
+  if (audioRunning_) {
+    const uint64_t due = lastToneUs_ + kAudioIdleUs, now = NowUs();
+    ms = std::min(ms, due <= now ? 0 : int((due - now) / 1000 + 1));
+  }
+  return ms;
 }
 
 // Sleeps until `deadlineUs`, taking the events that come meanwhile.
@@ -522,28 +546,30 @@ void WindowFrontend::IdleAudio() {
   }
 }
 
+// A program can see nothing but its input and what it draws: one that keeps looking without
+// drawing, with no input taken or waiting, waits for input, so the look sleeps in the event
+// wait until an event comes (or the sound device is due to pause). A program that draws
+// between looks runs at full speed; its pictures are paced by Present.
 void WindowFrontend::Look(Console& c) {
   ShowGraphics(c);
-  const uint64_t start = NowUs();
-  const bool working = start - lastLookEndUs_ > kBusyGapUs;
-  bool active = start - lastPumpUs_ >= kPumpIntervalUs && Pump(c) > 0;
+  const bool drew = c.ShownVersion() != seenVersion_;
+  bool active = NowUs() - lastPumpUs_ >= kPumpIntervalUs && Pump(c) > 0;
   SyncClock(c);
   if (window_ && PictureChanged(c)) {
     Present(c);
     active = true;
   }
-  if (active || working) {
+  if (active || drew || c.InputQueued()) {
     idleLooks_ = 0;
   } else if (++idleLooks_ >= kIdleLooks) {
     ++stats_.idleWaits;
     // The wait fetches events itself; they need taking only when one came.
-    const bool event = WaitForEvent(kIdleWaitMs);
+    const bool event = WaitForEvent(IdleWaitMs());
     lastPumpUs_ = NowUs();
     if (event && Pump(c) > 0) idleLooks_ = 0;
   }
   IdleAudio();
   SyncClock(c);
-  lastLookEndUs_ = NowUs();
 }
 
 void WindowFrontend::Delay(Console& c, uint32_t ms) {
@@ -559,7 +585,6 @@ void WindowFrontend::Delay(Console& c, uint32_t ms) {
   // Input that came during the delay reaches the program when it next looks, in order.
   SyncClock(c);
   idleLooks_ = 0;
-  lastLookEndUs_ = NowUs();
 }
 
 void WindowFrontend::Sound(Console&, uint16_t hz) {

@@ -10,7 +10,8 @@ class Console;
 
 // Writes the shown page as an indexed PNG (as a script's `snapshot` does) into `folder`, as
 // SCREENnn.PNG with the first number whose file does not exist yet, so an existing file is never
-// replaced. The path written, or nothing with `error` set.
+// replaced; the file takes its name only when it is complete. The path written, or nothing with
+// `error` set.
 std::optional<std::string> WriteScreenshot(const Console& c, const std::string& folder,
                                            std::string& error);
 

@@ -103,6 +103,10 @@ uint64_t Console::ShownVersion() const {
   return m_.gfx ? m_.gfx->shownVersion() : 0;
 }
 
+gfx::RowRange Console::TakeChangedRows() {
+  return m_.gfx ? m_.gfx->TakeChangedRows() : gfx::RowRange{};
+}
+
 std::vector<uint32_t> Console::Palette() const {
   const gfx::DisplayInfo d = Display();
   std::vector<uint32_t> rgb;

@@ -73,6 +73,9 @@ class Console {
   const std::vector<uint8_t>& ShownPage() const;
   // Changes whenever a frame may have been drawn onto the shown page.
   uint64_t ShownVersion() const;
+  // The rows of the shown page drawing may have changed since they were last taken (every row
+  // after the text screen or a page switch); taking them forgets them.
+  gfx::RowRange TakeChangedRows();
   // RGB of every colour number of the display.
   std::vector<uint32_t> Palette() const;
   int PointerX() const;

@@ -3,8 +3,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <memory>
 
 #include "machine/dos_names.h"
+#include "machine/host_files.h"
 #include "machine/machine.h"
 #include "machine/run_time.h"
 
@@ -155,19 +157,28 @@ int ErrnoToDos(int e) {
     case EISDIR:
       return kAccessDenied;
     case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+    case EIO:
       return kDiskWriteError;
     default:
       return kAccessDenied;
   }
 }
 
+// An open file's handle is the save in progress.
+pc::SafeSave* SaveOf(File& f) {
+  return static_cast<pc::SafeSave*>(f.handle);
+}
+
 }  // namespace
 
 int Rewrite(File& f) {
   if (f.handle != nullptr) Close(f);
-  std::FILE* h = std::fopen(pc::HostPath(f.name).c_str(), "wb");
-  if (h == nullptr) return ErrnoToDos(errno);
-  f.handle = h;
+  auto save = std::make_unique<pc::SafeSave>();
+  const int e = save->Begin(pc::HostPath(f.name));
+  if (e != 0) return ErrnoToDos(e);
+  f.handle = save.release();
   return kOk;
 }
 
@@ -176,26 +187,18 @@ int BlockWrite(File& f, FarPtr data, uint16_t count, uint16_t& written) {
   if (f.handle == nullptr) return kFileNotOpen;
   uint8_t* bytes = M().memory.At(data, count);
   if (bytes == nullptr) RunError(216);
-  auto* h = static_cast<std::FILE*>(f.handle);
-  written = uint16_t(std::fwrite(bytes, 1, count, h));
-  if (written == count && std::fflush(h) != 0) written = 0;
-  return written == count ? kOk : kDiskWriteError;
+  std::size_t n = 0;
+  const int e = SaveOf(f)->Write(bytes, count, n);
+  written = uint16_t(n);
+  return e == 0 ? kOk : ErrnoToDos(e);
 }
 
 int Close(File& f) {
   if (f.handle == nullptr) return kFileNotOpen;
-  auto* h = static_cast<std::FILE*>(f.handle);
+  std::unique_ptr<pc::SafeSave> save(SaveOf(f));
   f.handle = nullptr;
-  return std::fclose(h) == 0 ? kOk : kDiskWriteError;
-}
-
-int Erase(std::string_view dosName) {
-  return std::remove(pc::HostPath(dosName).c_str()) == 0 ? kOk : ErrnoToDos(errno);
-}
-
-int Rename(std::string_view from, std::string_view to) {
-  return std::rename(pc::HostPath(from).c_str(), pc::HostPath(to).c_str()) == 0 ? kOk
-                                                                                : ErrnoToDos(errno);
+  const int e = save->Finish();
+  return e == 0 ? kOk : ErrnoToDos(e);
 }
 
 ExitProcFn ExitProc() {

@@ -89,20 +89,25 @@ enum DosError : int {
   kFileNotOpen = 103,
 };
 
-// An untyped file; names are DOS names ("A:FONTS\STD8X14.FON", "fonts/x.fon").
+// An untyped file; names are DOS names ("A:FONTS\STD8X14.FON", "fonts/x.fon"). A file is
+// written beside its target under a name of its own and takes the target's place at Close, so
+// a failed or interrupted save never leaves a short file or costs the earlier one.
 struct File {
   std::string name;
   void* handle = nullptr;
 };
 
 void Assign(File& f, std::string_view dosName);
-int Rewrite(File& f);  // create, or empty an existing file; returns a DosError
+// Create, or replace an existing file; returns a DosError. Everything that makes the file
+// unwritable fails here and leaves the target untouched: a folder, a file the user may not
+// write, a missing folder. A writable file in a folder that takes no new file is emptied and
+// written in place.
+int Rewrite(File& f);
 // Writes `count` bytes from PC memory; `written` gets the bytes actually written.
 int BlockWrite(File& f, FarPtr data, uint16_t count, uint16_t& written);
+// Puts the written file in the target's place; after a failed write, or when that fails, the
+// target keeps what it held.
 int Close(File& f);
-int Erase(std::string_view dosName);
-// Puts `from` in the place of `to`, replacing it.
-int Rename(std::string_view from, std::string_view to);
 
 // ---- Program end --------------------------------------------------------------------------------
 

@@ -3,13 +3,12 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
 #include "frontend/window.h"
-#include "machine/machine.h"
+#include "machine/host_files.h"
+#include "machine/session.h"
 
 namespace pc {
 
@@ -21,15 +20,17 @@ constexpr int kBadSetting = 64;
 // such as /dev/zero would never end).
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
+// Only a regular file: a folder, a pipe or a device is no script (and a pipe would block).
 bool ReadFile(const std::string& path, std::string& text) {
-  std::ifstream in(path, std::ios::binary);
+  const HostFile in = OpenRegularFile(path);
   if (!in) return false;
   std::string all;
   char chunk[65536];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    all.append(chunk, std::size_t(in.gcount()));
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
+    all.append(chunk, got);
     if (all.size() > kMaxScriptBytes) return false;
   }
+  if (std::ferror(in.get())) return false;
   text = std::move(all);
   return true;
 }
@@ -43,12 +44,10 @@ bool CheckFiles(const Settings& s, std::string& error) {
     return false;
   }
   if (!s.logFile.empty()) {
-    std::FILE* log = std::fopen(s.logFile.c_str(), "a");
-    if (log == nullptr) {
+    if (!OpenForAppending(s.logFile)) {
       error = "PC_LOG: cannot write " + s.logFile;
       return false;
     }
-    std::fclose(log);
   }
   return true;
 }
@@ -56,16 +55,14 @@ bool CheckFiles(const Settings& s, std::string& error) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
-  const ProgramInfo info{program.name, program.edition == Edition::Main ? gfx::Numbering::Main
-                                                                        : gfx::Numbering::Utility};
   std::string error;
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return kBadSetting;
   }
   if (!CheckFiles(*settings, error)) {
-    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return kBadSetting;
   }
   std::vector<std::string> args(argv, argv + argc);
@@ -74,12 +71,13 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   if (!settings->script.empty()) {
     std::string source;
     if (!ReadFile(settings->script, source)) {
-      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", info.name, settings->script.c_str());
+      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
+                   settings->script.c_str());
       return kBadSetting;
     }
     auto parsed = ParseScript(source, error);
     if (!parsed) {
-      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", info.name, settings->script.c_str(),
+      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", program.name, settings->script.c_str(),
                    error.c_str());
       return kBadSetting;
     }
@@ -89,30 +87,21 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   // The recording is the window's: a headless run has its script already.
   std::unique_ptr<Recorder> record;
   if (settings->script.empty() && !settings->recordFile.empty()) {
-    record = Recorder::Create(settings->recordFile, error);
+    record = Recorder::Create(program.name, settings->recordFile, error);
     if (!record) {
-      std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+      std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
       return kBadSetting;
     }
   }
 
-  Machine machine(*settings, info, std::move(args));
-  std::unique_ptr<Frontend> frontend;
-  if (!settings->script.empty()) {
-    frontend = std::make_unique<HeadlessFrontend>(std::move(script));
-  } else {
-    frontend = MakeWindowFrontend(machine.console(), record.get());
-  }
-  machine.SetFrontend(frontend.get());
-  machine.console().SetListener(record.get());
-  try {
-    return machine.Run(body);
-  } catch (const MachineOff& off) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", info.name, off.message.c_str());
-    machine.Log("exit " + std::to_string(off.status));
-    return off.status;
-  }
+  const bool headless = !settings->script.empty();
+  return RunSession(
+      *settings, program, std::move(args), body,
+      [&](Console& c) -> std::unique_ptr<Frontend> {
+        if (headless) return std::make_unique<HeadlessFrontend>(std::move(script));
+        return MakeWindowFrontend(c, record.get());
+      },
+      record.get());
 }
 
 }  // namespace pc

@@ -2,11 +2,15 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <csetjmp>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
+
+#include "machine/host_files.h"
 
 namespace pc {
 
@@ -91,7 +95,7 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
     InstallService(0x33, kServiceStubs + 0x10, {0xCF},
                    [this](dos::Registers& r) { MouseService(r); });
   }
-  if (!settings.logFile.empty()) log_ = std::fopen(settings.logFile.c_str(), "a");
+  if (!settings.logFile.empty()) log_ = OpenForAppending(settings.logFile).release();
 }
 
 Machine::~Machine() {
@@ -163,13 +167,18 @@ void Machine::GraphicsModeChanged(bool on) {
 }
 
 void Machine::Message(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fprintf(stderr, "%s: %s\n", program.name, line.c_str());
 }
 
 void Machine::Log(const std::string& line) {
   if (log_ == nullptr) return;
-  std::fprintf(log_, "%s\n", line.c_str());
-  std::fflush(log_);
+  const bool written = std::fprintf(log_, "%s\n", line.c_str()) >= 0 && std::fflush(log_) == 0;
+  // Said once: a log that stopped taking lines (a full disk) would otherwise fail unseen.
+  if (!written && !logFailed_) {
+    logFailed_ = true;
+    Message("PC_LOG: cannot write " + settings.logFile + ": " + std::strerror(errno));
+  }
+  std::clearerr(log_);
 }
 
 int Machine::Run(const std::function<void()>& body) {

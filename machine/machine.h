@@ -110,6 +110,7 @@ class Machine final : private gfx::ServiceHost {
   uint32_t lastTarget_ = UINT32_MAX;
   const std::function<void(dos::Registers&)>* lastHandler_ = nullptr;
   std::FILE* log_ = nullptr;
+  bool logFailed_ = false;  // a failed write to the log was reported
   Machine* previous_ = nullptr;
 };
 

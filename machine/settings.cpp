@@ -1,6 +1,5 @@
 #include "machine/settings.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <string_view>
 
@@ -8,13 +7,38 @@ namespace pc {
 
 namespace {
 
+// Plain decimal digits, nothing else: no sign, no blank before or after, no leading zero, no
+// other base.
 bool ParseWhole(const char* text, long lo, long hi, long& out) {
-  if (text == nullptr || *text == '\0') return false;
-  char* end = nullptr;
-  errno = 0;
-  const long v = std::strtol(text, &end, 10);
-  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
-  out = v;
+  const std::string_view v(text);
+  if (v.empty() || v.size() > 9 || (v.size() > 1 && v.front() == '0')) return false;
+  long n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return false;
+    n = n * 10 + (c - '0');
+  }
+  if (n < lo || n > hi) return false;
+  out = n;
+  return true;
+}
+
+// Plain decimal digits with at most one decimal point and a digit on either side of it, as in
+// 2 or 0.25: no sign, no blanks, no exponent, no other base.
+bool ParseDecimal(const char* text, double& out) {
+  const std::string_view v(text);
+  const std::size_t point = v.find('.');
+  const std::string_view whole = v.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? "0" : v.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 9 &&
+           part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(whole) || !digits(fraction)) return false;
+  double value = 0;
+  for (char c : whole) value = value * 10 + (c - '0');
+  double scale = 1;
+  for (char c : fraction) value += (c - '0') * (scale /= 10);
+  out = value;
   return true;
 }
 
@@ -78,9 +102,8 @@ std::optional<Settings> SettingsFromEnvironment(std::string& error) {
     s.script = v;
   }
   if (const char* v = std::getenv("PC_SCALE")) {
-    char* end = nullptr;
-    const double d = std::strtod(v, &end);
-    if (*v == '\0' || *end != '\0' || !(d >= 0.25 && d <= 16)) {
+    double d = 0;
+    if (!ParseDecimal(v, d) || !(d >= 0.25 && d <= 16)) {
       error = "PC_SCALE must be a scale factor from 0.25 to 16, not '" + std::string(v) + "'";
       return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "toolkit/menu_bar.h"
 
 #include <cstring>
+#include <vector>
 
 #include "common/words.h"
 #include "kernel/main_edition.h"
@@ -68,14 +69,14 @@ int16_t TitleWidth(const Menu& t) {
   return TextWidth(kTextStyle, t.title);
 }
 
-// Where a press opens the title.
-bool InTitle(const Menu& t, int16_t x, int16_t y) {
-  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + TitleWidth(t) + 2),
+// Where a press opens the title `width` pixels wide.
+bool InTitle(const Menu& t, int16_t width, int16_t x, int16_t y) {
+  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + width + 2),
                      int16_t(t.titleBottom - 1));
 }
 // While a title without entries is held, the row titleBottom counts as well.
-bool InTitleWithBottom(const Menu& t, int16_t x, int16_t y) {
-  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + TitleWidth(t) + 2), t.titleBottom);
+bool InTitleWithBottom(const Menu& t, int16_t width, int16_t x, int16_t y) {
+  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + width + 2), t.titleBottom);
 }
 
 bool InBar(const MenuBar& bar, int16_t x, int16_t y) {
@@ -164,7 +165,33 @@ struct PollState {
   int16_t& mouseX;
   int16_t& mouseY;
   int16_t& buttons;
+  // The titles' widths in bar order, measured at the first press in the bar. Neither a title's
+  // text nor the font can change while PollMenuBar runs, so a pass with a button held costs
+  // rectangle tests, not a measurement of every title.
+  std::vector<int16_t> titleWidths;
 };
+
+const std::vector<int16_t>& TitleWidths(PollState& s) {
+  if (s.titleWidths.empty()) {
+    for (const Menu* t = s.bar.firstMenu; t != nullptr; t = t->next) {
+      s.titleWidths.push_back(TitleWidth(*t));
+    }
+  }
+  return s.titleWidths;
+}
+
+// The first title other than `t`, in bar order, whose rectangle (`withBottom`: with the row
+// titleBottom) holds (x, y); null when there is none.
+Menu* OtherTitleAt(PollState& s, const Menu* t, int16_t x, int16_t y, bool withBottom) {
+  const std::vector<int16_t>& widths = TitleWidths(s);
+  std::size_t i = 0;
+  for (Menu* u = s.bar.firstMenu; u != nullptr; u = u->next, ++i) {
+    if (u == t) continue;
+    if (withBottom ? InTitleWithBottom(*u, widths[i], x, y) : InTitle(*u, widths[i], x, y))
+      return u;
+  }
+  return nullptr;
+}
 
 // Follows the pointer after a press opened `t`, until the buttons are released.
 void TrackMouse(PollState& s, Menu* t) {
@@ -206,20 +233,10 @@ void TrackMouse(PollState& s, Menu* t) {
       if (!inEntry) unlight();
       if (!inEntry && s.buttons != 0 && InBar(s.bar, mx, my) &&
           !PointInRect(mx, my, t->boxLeft, t->boxTop, t->boxRight, t->boxBottom)) {
-        for (Menu* u = s.bar.firstMenu; u != nullptr; u = u->next) {
-          if (u != t && InTitle(*u, mx, my)) {
-            switchTo(u);
-            break;
-          }
-        }
+        if (Menu* u = OtherTitleAt(s, t, mx, my, false)) switchTo(u);
       }
     } else if (s.buttons != 0) {
-      for (Menu* u = s.bar.firstMenu; u != nullptr; u = u->next) {
-        if (u != t && InTitleWithBottom(*u, mx, my)) {
-          switchTo(u);
-          break;
-        }
-      }
+      if (Menu* u = OtherTitleAt(s, t, mx, my, true)) switchTo(u);
     }
   } while (s.buttons != 0);
 
@@ -243,9 +260,11 @@ void MousePart(PollState& s) {
     DiscardKeys();
     return;
   }
-  for (Menu* t = s.bar.firstMenu; t != nullptr && !s.done; t = t->next) {
+  const std::vector<int16_t>& widths = TitleWidths(s);
+  std::size_t i = 0;
+  for (Menu* t = s.bar.firstMenu; t != nullptr && !s.done; t = t->next, ++i) {
     GetMouse(s.mouseX, s.mouseY, s.buttons);
-    if (s.buttons == 0 || !InTitle(*t, s.mouseX, s.mouseY)) continue;
+    if (s.buttons == 0 || !InTitle(*t, widths[i], s.mouseX, s.mouseY)) continue;
     LayoutMenus(s.bar);
     HideMouse();
     DrawPullDown(s.bar, *t, s.areaSaved);
@@ -431,7 +450,7 @@ void PollMenuBar(MenuBar& bar, bool& chosen, bool& areaSaved, char& key, char& e
   chosen = false;
   areaSaved = false;
   bool done = false;
-  PollState s{bar, chosen, areaSaved, done, mouseX, mouseY, buttons};
+  PollState s{bar, chosen, areaSaved, done, mouseX, mouseY, buttons, {}};
   while (!done) {
     if (MousePresent) MousePart(s);
     if (!done && dos::KeyPressed()) KeyboardPart(s, key, extKey);

@@ -28,6 +28,12 @@ inline DisplayInfo DisplayFor(int type) {
   }
 }
 
+// Rows top..bottom of a page, both included; none when top > bottom.
+struct RowRange {
+  int top = 0, bottom = -1;
+  bool empty() const { return top > bottom; }
+};
+
 // RGB of a colour index as the display shows it: black and white on the two-colour displays,
 // the 16-colour RGBI palette on the others.
 uint32_t PaletteRgb(const DisplayInfo& d, uint8_t colour);

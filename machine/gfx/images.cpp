@@ -64,10 +64,10 @@ void ComposeRow(const Canvas& c, int x0, int y, const uint8_t* colours, uint32_t
     uint64_t s, d;
     std::memcpy(&s, src + i, 8);
     std::memcpy(&d, dst + i, 8);
-    d = (d & AndFor64(mode, s)) ^ s;
+    d = Combined64(d, AndFor64(mode, s), s);
     std::memcpy(dst + i, &d, 8);
   }
-  for (; i < n; ++i) dst[i] = uint8_t((dst[i] & AndFor(mode, src[i])) ^ src[i]);
+  for (; i < n; ++i) dst[i] = Combined(dst[i], AndFor(mode, src[i]), src[i]);
 }
 
 }  // namespace

@@ -2,17 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
 namespace pc::gfx {
 
-// An indexed PNG whose pixel values are the colour numbers; `palette` gives their RGB.
+// An indexed PNG whose pixel values are the colour numbers; `palette` gives their RGB. Empty
+// when the picture has no pixels or fewer than its size asks.
+std::vector<uint8_t> EncodeIndexedPng(int width, int height, const std::vector<uint8_t>& pixels,
+                                      const std::vector<uint32_t>& palette);
+
+// The same as the file `path`, saved safely (an earlier file is replaced only by a complete
+// one). False when the picture or the file cannot be written.
 bool WriteIndexedPng(const std::string& path, int width, int height,
                      const std::vector<uint8_t>& pixels, const std::vector<uint32_t>& palette);
-// The same into a file the caller opened (and closes).
-bool WriteIndexedPng(std::FILE* file, int width, int height, const std::vector<uint8_t>& pixels,
-                     const std::vector<uint32_t>& palette);
 
 }  // namespace pc::gfx

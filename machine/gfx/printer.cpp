@@ -1,85 +1,49 @@
 #include "machine/gfx/printer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
-
 #include "machine/gfx/png_file.h"
+#include "machine/host_files.h"
 
 namespace pc::gfx {
 
 namespace {
 
-constexpr int kMaxScale = 4;
+constexpr int kMinRowRepeat = 3;
 constexpr int kMaxPages = 9999;
 
 }  // namespace
 
-PrintScale PrintScaleFor(const DisplayInfo& d) {
-  const double wanted = 4.0 / 3.0;
-  PrintScale best;
-  double bestMiss = 1e9;
-  for (int sy = 1; sy <= kMaxScale; ++sy) {
-    for (int sx = 1; sx <= kMaxScale; ++sx) {
-      const double shape = double(d.width * sx) / double(d.height * sy);
-      const double miss = std::fabs(std::log(shape / wanted));
-      if (miss < bestMiss - 1e-9) {  // the smallest factors win a tie
-        best = {sx, sy};
-        bestMiss = miss;
-      }
-    }
+PageSize PageSizeFor(const DisplayInfo& d) {
+  PageSize page;
+  // A width that is a multiple of 4 gives a whole number of rows for 4:3.
+  for (page.columnRepeat = 1;; ++page.columnRepeat) {
+    page.width = d.width * page.columnRepeat;
+    page.height = page.width * 3 / 4;
+    if (page.width % 4 == 0 && page.height >= d.height * kMinRowRepeat) break;
   }
-  return best;
+  return page;
+}
+
+int DisplayRowOf(const DisplayInfo& d, const PageSize& page, int y) {
+  return int(int64_t(y) * d.height / page.height);
 }
 
 std::string PrintPage(const std::string& folder, const DisplayInfo& d,
                       const std::vector<uint8_t>& page, std::string& error) {
-  const PrintScale s = PrintScaleFor(d);
-  const int width = d.width * s.x;
-  const int height = d.height * s.y;
-  std::vector<uint8_t> pixels(std::size_t(width) * std::size_t(height));
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* in = page.data() + std::size_t(y / s.y) * d.width;
-    uint8_t* out = pixels.data() + std::size_t(y) * width;
-    for (int x = 0; x < width; ++x) out[x] = in[x / s.x];
+  const PageSize size = PageSizeFor(d);
+  std::vector<uint8_t> pixels(std::size_t(size.width) * std::size_t(size.height));
+  for (int y = 0; y < size.height; ++y) {
+    const uint8_t* in = page.data() + std::size_t(DisplayRowOf(d, size, y)) * d.width;
+    uint8_t* out = pixels.data() + std::size_t(y) * size.width;
+    for (int x = 0; x < size.width; ++x) out[x] = in[x / size.columnRepeat];
   }
   std::vector<uint32_t> palette;
   for (int c = 0; c < d.colours; ++c) palette.push_back(PaletteRgb(d, uint8_t(c)));
-
-  const std::string prefix = folder.empty() ? std::string() : folder + "/";
-  for (int n = 1; n <= kMaxPages; ++n) {
-    char name[16];
-    std::snprintf(name, sizeof name, "PAGE%04d.PNG", n);
-    const std::string path = prefix + name;
-    // O_EXCL: an existing file, even one made a moment ago by someone else, is never replaced.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      error = path + ": " + std::strerror(errno);
-      return {};
-    }
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-      error = path + ": " + std::strerror(errno);
-      ::close(fd);
-      ::unlink(path.c_str());
-      return {};
-    }
-    const bool written = WriteIndexedPng(file, width, height, pixels, palette);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-      error = path + ": write error";
-      ::unlink(path.c_str());  // our own half-written file, never an earlier page
-      return {};
-    }
-    return path;
+  const std::vector<uint8_t> png = EncodeIndexedPng(size.width, size.height, pixels, palette);
+  if (png.empty()) {
+    error = "the page cannot be made into a picture";
+    return {};
   }
-  error = prefix + "PAGE" + std::to_string(kMaxPages) + ".PNG: every page number is taken";
-  return {};
+  return SaveNumberedFile(folder, "PAGE", 4, ".PNG", kMaxPages, png, error);
 }
 
 }  // namespace pc::gfx

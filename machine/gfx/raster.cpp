@@ -56,7 +56,9 @@ namespace {
 // through one word, the masks turned so that byte 0 of the word serves its first pixel; a
 // word's bytes outside the span are combined with and ~0, xor 0 and so stay as they are.
 // `turned` false: every byte of the masks is the same (a solid brush), so they need no turning.
-template <bool turned = true>
+// `replace`: a solid brush in replace mode (and 0), whose spans of eight pixels or more are
+// plain row fills.
+template <bool turned = true, bool replace = false>
 inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink) {
   const auto combined = [&](int at, uint64_t keep) {
     const int turn = 8 * (at & 7);
@@ -64,7 +66,7 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
     const uint64_t xorMask = turned ? std::rotr(ink.xorMask, turn) : ink.xorMask;
     uint64_t d;
     std::memcpy(&d, row + at, 8);
-    return (d & (andMask | ~keep)) ^ (xorMask & keep);
+    return Combined64(d, andMask | ~keep, xorMask & keep);
   };
   const auto word = [&](int at, uint64_t keep) {
     const uint64_t d = combined(at, keep);
@@ -77,13 +79,20 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
     if (width < 8) {
       for (int x = x1; x <= x2; ++x) {
         const int shift = 8 * (x & 7);
-        row[x] = uint8_t((row[x] & uint8_t(ink.andMask >> shift)) ^ uint8_t(ink.xorMask >> shift));
+        row[x] = Combined(row[x], uint8_t(ink.andMask >> shift), uint8_t(ink.xorMask >> shift));
       }
       return;
     }
     // The row ends within the word: the last word of the row instead.
     const int at = width - 8;
     return word(at, (all << (8 * (x1 - at))) & (all >> (8 * (7 - (x2 - at)))));
+  }
+  if constexpr (replace) {
+    // Nothing beneath survives: whole words stored, the last one ending at x2.
+    uint8_t* p = row + x1;
+    for (uint8_t* end = row + x2 - 7; p < end; p += 8) std::memcpy(p, &ink.xorMask, 8);
+    std::memcpy(row + x2 - 7, &ink.xorMask, 8);
+    return;
   }
   // Whole words, then the word that ends at x2. That one is combined first, from the pixels as
   // they were: read back after the words that overlap it were written, it would have to wait
@@ -98,7 +107,7 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
   for (int i = 0; i < words; ++i, p += 8) {
     uint64_t d;
     std::memcpy(&d, p, 8);
-    d = (d & andMask) ^ xorMask;
+    d = Combined64(d, andMask, xorMask);
     std::memcpy(p, &d, 8);
   }
   std::memcpy(row + x2 - 7, &last, 8);
@@ -127,6 +136,11 @@ void PlotPixel(const Canvas& c, int x, int y, const Brush& brush) {
 void FillRect(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
   const Rect r = Intersect(Normalised(x1, y1, x2, y2), c.clip);
   if (r.empty()) return;
+  if (IsSolidReplace(brush)) {
+    const std::size_t bytes = std::size_t(r.right - r.left + 1);
+    for (int y = r.top; y <= r.bottom; ++y) std::memset(c.Row(y) + r.left, brush.colour, bytes);
+    return;
+  }
   for (int y = r.top; y <= r.bottom; ++y)
     ApplySpan(c.Row(y), c.width, r.left, r.right, InkForRow(brush, y));
 }
@@ -311,6 +325,7 @@ struct RowPainter {
   uint8_t* pixels;
   int width, clipLeft, clipRight;
   const std::array<uint8_t, 8>* pattern;  // null: solid
+  bool replace;                           // solid in replace mode
   RowInk solid;
   RowPainter(const Canvas& c, const Brush& brush)
       : pixels(c.pixels),
@@ -318,6 +333,7 @@ struct RowPainter {
         clipLeft(c.clip.left),
         clipRight(c.clip.right),
         pattern(brush.pattern),
+        replace(IsSolidReplace(brush)),
         solid{AndFor(brush.mode, brush.colour) * kEveryByte, brush.colour * kEveryByte} {}
   // One row's span; `patterned` says whether the pattern is in use, so that loops over rows
   // can leave the question out.
@@ -354,7 +370,7 @@ void PaintRows(SteepRows& a, int y, int last, const RowPainter& painter) {
   uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
   for (; y <= last; ++y, row += p.width) {
     const int x = ra.First();
-    if (x >= p.clipLeft && x <= p.clipRight) row[x] = uint8_t((row[x] & andMask) ^ xorMask);
+    if (x >= p.clipLeft && x <= p.clipRight) row[x] = Combined(row[x], andMask, xorMask);
     ra.Next();
   }
 }
@@ -465,14 +481,19 @@ struct Side {
 int RampRows(Ramp& left, Ramp& right, int y, int last, const RowPainter& painter) {
   Ramp a = left, b = right;
   const RowPainter p = painter;
-  if (p.pattern == nullptr) {
+  const auto solidRows = [&]<bool replace>() {
     uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
     for (; y <= last; ++y, row += p.width) {
       const int from = std::max(a.value, p.clipLeft), to = std::min(b.value, p.clipRight);
-      if (from <= to) PaintSpan<false>(row, p.width, from, to, p.solid);
+      if (from <= to) PaintSpan<false, replace>(row, p.width, from, to, p.solid);
       a.Next();
       b.Next();
     }
+  };
+  if (p.replace) {
+    solidRows.operator()<true>();
+  } else if (p.pattern == nullptr) {
+    solidRows.operator()<false>();
   } else {
     for (; y <= last; ++y) {
       p.Paint(y, a.value, b.value);

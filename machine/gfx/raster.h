@@ -25,6 +25,14 @@ inline uint64_t AndFor64(int mode, uint64_t s) {
   return mode == kModeReplace ? 0 : mode == kModeXor ? ~uint64_t(0) : ~s;
 }
 
+// The one write formula, for one pixel and for eight pixels in a word (byte k is pixel k).
+inline uint8_t Combined(uint8_t dst, uint8_t andMask, uint8_t xorMask) {
+  return uint8_t((dst & andMask) ^ xorMask);
+}
+inline uint64_t Combined64(uint64_t dst, uint64_t andMask, uint64_t xorMask) {
+  return (dst & andMask) ^ xorMask;
+}
+
 // Rectangle with both corners included; left <= right and top <= bottom when not empty.
 struct Rect {
   int left = 0, top = 0, right = -1, bottom = -1;
@@ -51,6 +59,11 @@ struct Brush {
   uint8_t colour = 0;
   const std::array<uint8_t, 8>* pattern = nullptr;  // null: solid
 };
+
+// Every pixel the brush paints takes its colour, whatever lay beneath.
+inline bool IsSolidReplace(const Brush& brush) {
+  return brush.pattern == nullptr && brush.mode == kModeReplace;
+}
 
 // The masks of one row, for the eight pixel positions x mod 8 (byte k of each word is x = 8n + k).
 struct RowInk {

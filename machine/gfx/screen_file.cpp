@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
+
+#include "machine/host_files.h"
 
 namespace pc::gfx {
 
@@ -18,11 +19,45 @@ void QuietError(png_structp png, png_const_charp) {
 }
 void QuietWarning(png_structp, png_const_charp) {}
 
+// The decoder's state between libpng's calls back.
+struct Decoding {
+  std::vector<uint8_t>& rgba;
+  int width = 0;
+  int height = 0;
+  int lastPass = 0;   // the pass whose last row completes the picture
+  bool done = false;  // every row is in: nothing more is fed to libpng
+};
+
+void HaveInfo(png_structp png, png_infop info) {
+  auto& d = *static_cast<Decoding*>(png_get_progressive_ptr(png));
+  png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, transparency to alpha
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  // Interlaced pictures come row by row once per pass, every row in every pass.
+  d.lastPass = png_set_interlace_handling(png) - 1;
+  png_read_update_info(png, info);
+  d.width = int(png_get_image_width(png, info));
+  d.height = int(png_get_image_height(png, info));
+  if (png_get_rowbytes(png, info) != std::size_t(d.width) * 4) png_error(png, "unexpected layout");
+  d.rgba.assign(std::size_t(d.width) * std::size_t(d.height) * 4, 0);
+}
+
+void HaveRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
+  auto& d = *static_cast<Decoding*>(png_get_progressive_ptr(png));
+  if (number >= png_uint_32(d.height)) return;
+  png_progressive_combine_row(png, d.rgba.data() + std::size_t(number) * d.width * 4, row);
+  d.done = pass == d.lastPass && number + 1 == png_uint_32(d.height);
+}
+
 // Decodes the whole picture into 8-bit RGBA before anything is drawn, so a file that breaks
-// off half way leaves the page as it was.
+// off half way leaves the page as it was. The file is fed to libpng piece by piece and no more
+// once the last row is in: compressed data that goes on past the picture's rows (it may stand
+// for gigabytes of zeros) is never read, let alone inflated.
 bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& height,
                std::string& error) {
-  std::vector<png_bytep> rows;
+  Decoding d{rgba};
+  std::vector<png_byte> piece(64 * 1024);
   png_structp png =
       png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
   if (png == nullptr) {
@@ -35,27 +70,23 @@ bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& hei
     error = "not a readable PNG picture";
     return false;
   }
-  png_init_io(png, file);
   png_set_user_limits(png, kMaxScreenFileSide, kMaxScreenFileSide);
   // Only the chunks of the picture itself are read; the others are skipped unread, so a damaged
   // length in a text chunk cannot make libpng allocate (and the read fill) gigabytes.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  png_read_info(png, info);
-  png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, transparency to alpha
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  width = int(png_get_image_width(png, info));
-  height = int(png_get_image_height(png, info));
-  if (png_get_rowbytes(png, info) != std::size_t(width) * 4) png_error(png, "unexpected layout");
-  rgba.resize(std::size_t(width) * std::size_t(height) * 4);
-  rows.resize(std::size_t(height));
-  for (int y = 0; y < height; ++y) rows[std::size_t(y)] = rgba.data() + std::size_t(y) * width * 4;
-  png_read_image(png, rows.data());
-  png_read_end(png, nullptr);
+  png_set_progressive_read_fn(png, &d, HaveInfo, HaveRow, nullptr);
+  while (!d.done) {
+    const std::size_t got = std::fread(piece.data(), 1, piece.size(), file);
+    if (got == 0) break;
+    png_process_data(png, info, piece.data(), got);
+  }
   png_destroy_read_struct(&png, &info, nullptr);
+  if (!d.done) {
+    error = "not a readable PNG picture";
+    return false;
+  }
+  width = d.width;
+  height = d.height;
   return true;
 }
 
@@ -81,10 +112,9 @@ uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
 
 bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Canvas& canvas,
                     std::string& error) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(hostPath.c_str(), "rb"),
-                                                       std::fclose);
+  const HostFile file = OpenRegularFile(hostPath);
   if (!file) {
-    error = "cannot open the file";
+    error = "cannot open the file, or it is no file";
     return false;
   }
   std::vector<uint8_t> rgba;

@@ -37,7 +37,11 @@ int TitleBandRows(const DisplayInfo& d) {
 
 GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayType,
                                  Numbering numbering)
-    : memory_(memory), host_(host), numbering_(numbering) {
+    : memory_(memory),
+      host_(host),
+      numbering_(numbering),
+      builtinFace_(
+          BuiltinFontFor(DisplayFor(displayType).cellWidth, DisplayFor(displayType).cellHeight)) {
   state_.display = DisplayFor(displayType);
   const std::size_t size = std::size_t(state_.display.width) * state_.display.height;
   for (auto& page : state_.pages) page.assign(size, 0);
@@ -53,6 +57,43 @@ void GraphicsService::Handle(dos::Registers& r) {
     HandleUtility(r);
   }
   if (shownChanged_) ++shownVersion_;
+}
+
+void GraphicsService::WholeShownPageChanged() {
+  shownChanged_ = true;
+  changedRows_ = {0, state_.display.height - 1};
+}
+
+RowRange GraphicsService::TakeChangedRows() {
+  const RowRange rows = changedRows_.empty() ? RowRange{} : changedRows_;
+  changedRows_ = kNoRows;
+  return rows;
+}
+
+[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2) {
+  const DisplayInfo& d = state_.display;
+  const ClipWindow& w = state_.clip;
+  if (state_.drawnPage == state_.shownPage) {
+    shownChanged_ = true;
+    const int top = std::max(std::min(y1, y2), w.top),
+              bottom = std::min(std::max(y1, y2), w.bottom);
+    if (top <= bottom) {
+      changedRows_.top = std::min(changedRows_.top, top);
+      changedRows_.bottom = std::max(changedRows_.bottom, bottom);
+    }
+  }
+  return {state_.pages[std::size_t(state_.drawnPage)].data(),
+          d.width,
+          d.height,
+          {w.left, w.top, w.right, w.bottom}};
+}
+
+Canvas GraphicsService::Drawing() {
+  return Drawing(state_.clip.top, state_.clip.bottom);
+}
+
+[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2, int y3) {
+  return Drawing(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
 void GraphicsService::HandleMain(dos::Registers& r) {
@@ -76,30 +117,29 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       CopyPage(r.bx, r.cx);
       break;
     case kDrawLine:
-      DrawLine(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
+      DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
     case kDrawHLine:
-      FillSpan(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Solid(r.si));
+      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Solid(r.si));
       break;
     case kDrawVLine:
-      DrawLine(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.bx), Signed(r.dx), Solid(r.si));
+      DrawLine(Drawing(Signed(r.cx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.bx), Signed(r.dx), Solid(r.si));
       break;
     case kPatternHLine:
-      FillSpan(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Patterned(r.si));
+      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Patterned(r.si));
       break;
     case kFrameRect:
-      FrameRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
+      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
     case kFillRect:
-      FillRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
+      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
       break;
     case kPatternRect:
-      FillRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Patterned(r.di));
+      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Patterned(r.di));
       break;
     case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
-               memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case kPutImage:
       PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
@@ -112,21 +152,21 @@ void GraphicsService::HandleMain(dos::Registers& r) {
     case kScrollRectUp: {
       const Brush fill{kModeReplace, Colour(r.es), nullptr};
       const int distance = std::max(Signed(r.di), 0);
-      ScrollRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
-                 r.ax == 33 ? distance : -distance, fill);
+      ScrollRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
+                 r.ax == kScrollRectDown ? distance : -distance, fill);
       break;
     }
     case kFillTriangle:
-      FillTriangle(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
+      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
                    Signed(r.es), Solid(r.ds));
       break;
     case kPatternTriangle:
-      FillTriangle(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
+      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
                    Signed(r.es), Patterned(r.ds));
       break;
     case kFrameRoundRect:
-      FrameRoundRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
-                     Signed(r.di), Solid(r.es));
+      FrameRoundRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
+                     Solid(r.es));
       break;
     case kSetWriteMode:
       if (ValidWriteMode(Signed(r.bx))) state_.writeMode = Signed(r.bx);
@@ -216,20 +256,19 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
     case kClearScreen: {
       auto& page = state_.pages[std::size_t(state_.drawnPage)];
       std::fill(page.begin(), page.end(), 0);
-      shownChanged_ |= state_.drawnPage == state_.shownPage;
+      if (state_.drawnPage == state_.shownPage) WholeShownPageChanged();
       break;
     }
     case kFrameRect: {
       // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
       const int mode = ValidWriteMode(Signed(r.di)) ? Signed(r.di) : kModeXor;
       const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
-      FrameRect(Drawing(), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), brush);
+      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), brush);
       break;
     }
     case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
-               memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes, memory_, Far(r.es, r.di));
       break;
     case kPutImage: {
       const int mode = ValidWriteMode(Signed(r.dx)) ? Signed(r.dx) : kModeReplace;
@@ -253,16 +292,6 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
   }
 }
 
-Canvas GraphicsService::Drawing() {
-  const DisplayInfo& d = state_.display;
-  shownChanged_ |= state_.drawnPage == state_.shownPage;
-  const ClipWindow& w = state_.clip;
-  return {state_.pages[std::size_t(state_.drawnPage)].data(),
-          d.width,
-          d.height,
-          {w.left, w.top, w.right, w.bottom}};
-}
-
 uint8_t GraphicsService::Colour(uint16_t colour) const {
   return uint8_t(colour & (state_.display.colours - 1));
 }
@@ -275,11 +304,11 @@ Brush GraphicsService::Patterned(uint16_t colour) const {
   return {state_.writeMode, Colour(colour), &state_.pattern};
 }
 
-Face GraphicsService::CurrentFace() {
+const Face& GraphicsService::CurrentFace() {
   if (state_.fontSelected) {
-    if (auto face = Face::FromMemory(memory_, state_.font)) return *face;
+    if (const Face* face = CachedFace(faceCache_, memory_, state_.font)) return *face;
   }
-  return Face(BuiltinFontFor(state_.display.cellWidth, state_.display.cellHeight));
+  return builtinFace_;
 }
 
 void GraphicsService::EnterGraphics() {
@@ -290,26 +319,26 @@ void GraphicsService::EnterGraphics() {
   state_.writeMode = kModeReplace;
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
-  shownChanged_ = true;
+  WholeShownPageChanged();
   host_.GraphicsModeChanged(true);
 }
 
 void GraphicsService::LeaveGraphics() {
   state_.mode = 0;
-  shownChanged_ = true;
+  WholeShownPageChanged();
   host_.GraphicsModeChanged(false);
 }
 
 void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
   if (shown <= 1) state_.shownPage = shown;
   if (drawn <= 1) state_.drawnPage = drawn;
-  shownChanged_ = true;
+  WholeShownPageChanged();
 }
 
 void GraphicsService::CopyPage(uint16_t from, uint16_t to) {
   if (from > 1 || to > 1 || from == to) return;
   state_.pages[to] = state_.pages[from];
-  shownChanged_ |= int(to) == state_.shownPage;
+  if (int(to) == state_.shownPage) WholeShownPageChanged();
 }
 
 void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
@@ -335,9 +364,9 @@ void GraphicsService::ClearWindow(int style, uint16_t fill, uint16_t frame) {
 }
 
 void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
-  const auto title = ReadString(memory_, text, kTextLimit);
+  const auto title = StringAt(memory_, text, kTextLimit);
   if (!title) return;
-  const Face face = CurrentFace();
+  const Face& face = CurrentFace();
   const Canvas c = Drawing();
   const int windowWidth = c.clip.right - c.clip.left + 1;
   const int x = c.clip.left + std::max(0, (windowWidth - TextWidth(face, *title)) / 2);
@@ -351,13 +380,13 @@ void GraphicsService::DrawWindowTitle(uint16_t colour, dos::FarPtr text) {
 }
 
 void GraphicsService::DrawTextAt(int x, int y, uint16_t colour, dos::FarPtr text) {
-  const auto s = ReadString(memory_, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   if (!s) return;
   DrawText(Drawing(), CurrentFace(), x, y, *s, Solid(colour));
 }
 
 int GraphicsService::TextWidthOf(dos::FarPtr text) {
-  const auto s = ReadString(memory_, text, kTextLimit);
+  const auto s = StringAt(memory_, text, kTextLimit);
   return s ? TextWidth(CurrentFace(), *s) : 0;
 }
 
@@ -396,7 +425,7 @@ void GraphicsService::PrintPage() {
 void GraphicsService::InvertScreen() {
   const uint8_t all = uint8_t(state_.display.colours - 1);
   for (uint8_t& p : state_.pages[std::size_t(state_.shownPage)]) p ^= all;
-  shownChanged_ = true;
+  WholeShownPageChanged();
 }
 
 void GraphicsService::SetTextPos(int column, int row) {
@@ -411,7 +440,7 @@ void GraphicsService::WriteChar(uint8_t c) {
   const int columns = d.width / d.cellWidth;
   const int rows = (d.height + d.cellHeight - 1) / d.cellHeight;
   auto& page = state_.pages[std::size_t(state_.drawnPage)];
-  shownChanged_ |= state_.drawnPage == state_.shownPage;
+  if (state_.drawnPage == state_.shownPage) WholeShownPageChanged();
   if (c == 13) {
     state_.textColumn = 0;
     return;

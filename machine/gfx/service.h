@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -73,6 +74,9 @@ class GraphicsService {
   const std::vector<uint8_t>& ShownPixels() const { return state_.pages[state_.shownPage]; }
   // Counts frames drawn onto the shown page, so a front end can present only what changed.
   uint64_t shownVersion() const { return shownVersion_; }
+  // The rows of the shown page that calls may have changed since the last time they were taken,
+  // so a front end compares or copies those rows alone; taking them forgets them.
+  RowRange TakeChangedRows();
 
   // Every call, in order, when a test switches the record on; off otherwise, as a long session
   // would keep every call in memory.
@@ -88,12 +92,17 @@ class GraphicsService {
   void SetTextPos(int column, int row);
 
   // The drawing page with the clip window; drawing through it marks the shown page as changed
-  // when the two pages are one.
+  // when the two pages are one: the clip window's rows, or those of rows y1..y2 (either order)
+  // within it.
   Canvas Drawing();
+  Canvas Drawing(int y1, int y2);
+  Canvas Drawing(int y1, int y2, int y3);
+  // Pages switched or copied, the whole shown page rewritten.
+  void WholeShownPageChanged();
   Brush Solid(uint16_t colour) const;
   Brush Patterned(uint16_t colour) const;
   uint8_t Colour(uint16_t colour) const;
-  Face CurrentFace();
+  const Face& CurrentFace();
   void SetPages(uint16_t shown, uint16_t drawn);
   void CopyPage(uint16_t from, uint16_t to);
   void SetClip(int x1, int y1, int x2, int y2);
@@ -111,8 +120,13 @@ class GraphicsService {
   ServiceHost& host_;
   Numbering numbering_;
   State state_;
+  Face builtinFace_;
+  FaceCache faceCache_;
   uint64_t shownVersion_ = 0;
   bool shownChanged_ = false;  // set by a call that may have changed the shown page
+  // Empty as a range that any union of rows replaces: min and max alone keep it.
+  static constexpr RowRange kNoRows{INT_MAX, INT_MIN};
+  RowRange changedRows_ = kNoRows;
 };
 
 }  // namespace pc::gfx

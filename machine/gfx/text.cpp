@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+
+#include "machine/host_files.h"
 
 namespace pc::gfx {
 
@@ -72,8 +75,7 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
 
 FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded) {
   loaded.clear();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(hostPath.c_str(), "rb"),
-                                                    std::fclose);
+  const HostFile f = OpenRegularFile(hostPath);  // a pipe or a device is no font
   if (!f) return FontError::kMissing;
   // One byte more than a font file holds tells a file that is too long.
   std::vector<uint8_t> file(kFontFileBytes + 1);
@@ -85,13 +87,31 @@ FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded
 
 Face::Face(const BuiltinFont& builtin) : builtin_(builtin) {}
 
-std::optional<Face> Face::FromMemory(Memory& memory, dos::FarPtr p) {
+namespace {
+
+// The bytes of the loaded form at `p` as its header states their number; null when there is
+// no such header or the form leaves the memory.
+const uint8_t* LoadedFormAt(Memory& memory, dos::FarPtr p, std::size_t& size) {
   const uint8_t* head = memory.At(p, kLoadedFontHeader);
-  if (head == nullptr || head[0] != 'F' || head[1] != 'N') return std::nullopt;
-  const std::size_t size = Word(head + 4);
-  if (size < kLoadedFontHeader || size > kLoadedFontLimit) return std::nullopt;
-  const uint8_t* data = memory.At(p, size);
+  if (head == nullptr || head[0] != 'F' || head[1] != 'N') return nullptr;
+  size = Word(head + 4);
+  if (size < kLoadedFontHeader || size > kLoadedFontLimit) return nullptr;
+  return memory.At(p, size);
+}
+
+}  // namespace
+
+std::optional<Face> Face::FromMemory(Memory& memory, dos::FarPtr p) {
+  std::size_t size = 0;
+  const uint8_t* data = LoadedFormAt(memory, p, size);
   if (data == nullptr) return std::nullopt;
+  return FromBytes(data, size);
+}
+
+std::optional<Face> Face::FromBytes(const uint8_t* data, std::size_t size) {
+  if (size < kLoadedFontHeader || data[0] != 'F' || data[1] != 'N' || Word(data + 4) != size) {
+    return std::nullopt;
+  }
   // Walk the glyphs once: every one must lie inside the stated size.
   Face face;
   face.loaded_ = data;
@@ -134,15 +154,33 @@ uint32_t Face::RowBits(uint8_t c, int y) const {
   return out;
 }
 
-std::optional<std::string> ReadString(Memory& memory, dos::FarPtr p, std::size_t limit) {
-  std::string s;
-  for (uint32_t at = dos::Linear(p); at < kMemorySize; ++at) {
-    const uint8_t c = memory.Byte(at);
-    if (c == 0) return s;
-    if (s.size() == limit) return std::nullopt;
-    s.push_back(char(c));
+const Face* CachedFace(FaceCache& cache, Memory& memory, dos::FarPtr p) {
+  std::size_t size = 0;
+  const uint8_t* data = LoadedFormAt(memory, p, size);
+  if (data == nullptr) return nullptr;
+  const bool same = cache.bytes.size() == size && std::memcmp(cache.bytes.data(), data, size) == 0;
+  if (!same) {
+    cache.bytes.assign(data, data + size);
+    cache.face = Face::FromBytes(cache.bytes.data(), size);
   }
-  return std::nullopt;
+  return cache.face ? &*cache.face : nullptr;
+}
+
+std::optional<std::string_view> StringAt(Memory& memory, dos::FarPtr p, std::size_t limit) {
+  const uint32_t at = dos::Linear(p);
+  if (at >= kMemorySize) return std::nullopt;
+  const std::size_t length = std::min<std::size_t>(limit + 1, kMemorySize - at);
+  const uint8_t* s = memory.At(at, length);
+  const void* end = std::memchr(s, 0, length);
+  if (end == nullptr) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(s),
+                          std::size_t(static_cast<const uint8_t*>(end) - s));
+}
+
+std::optional<std::string> ReadString(Memory& memory, dos::FarPtr p, std::size_t limit) {
+  const auto s = StringAt(memory, p, limit);
+  if (!s) return std::nullopt;
+  return std::string(*s);
 }
 
 void DrawText(const Canvas& canvas, const Face& face, int x, int y, std::string_view text,
@@ -167,7 +205,7 @@ void DrawText(const Canvas& canvas, const Face& face, int x, int y, std::string_
           if (!(bits & (0x80000000u >> col)) || sx < canvas.clip.left || sx > canvas.clip.right) {
             continue;
           }
-          line[sx] = uint8_t((line[sx] & andMask) ^ xorMask);
+          line[sx] = Combined(line[sx], andMask, xorMask);
         }
       }
     }

@@ -43,6 +43,8 @@ class Face {
   explicit Face(const BuiltinFont& builtin);
   // The loaded form at `p`, or nothing when no valid loaded form lies there.
   static std::optional<Face> FromMemory(Memory& memory, dos::FarPtr p);
+  // The loaded form in `size` bytes at `data`, which must outlive the face.
+  static std::optional<Face> FromBytes(const uint8_t* data, std::size_t size);
 
   int Width(uint8_t c) const;
   int Height(uint8_t c) const;
@@ -56,8 +58,23 @@ class Face {
   std::array<uint16_t, 256> offsets_{};  // of each glyph's width byte in the loaded form
 };
 
+// The face of a loaded form in memory, parsed once and used again while the form's bytes are
+// the same. A program may rewrite its font buffer at any time, so the bytes are compared with a
+// kept copy at every use; the face draws from that copy.
+struct FaceCache {
+  FaceCache() = default;
+  FaceCache(const FaceCache&) = delete;  // the face points into this cache's own copy
+  FaceCache& operator=(const FaceCache&) = delete;
+
+  std::vector<uint8_t> bytes;
+  std::optional<Face> face;
+};
+// The face of the loaded form at `p`, or null when no valid loaded form lies there.
+const Face* CachedFace(FaceCache& cache, Memory& memory, dos::FarPtr p);
+
 // A zero-terminated string in memory, at most `limit` characters; nothing when no terminator
-// lies within the limit and the memory.
+// lies within the limit and the memory. The view looks into the memory.
+std::optional<std::string_view> StringAt(Memory& memory, dos::FarPtr p, std::size_t limit);
 std::optional<std::string> ReadString(Memory& memory, dos::FarPtr p, std::size_t limit);
 
 // The text with the top-left corner of its first character cell at (x, y): set glyph bits in

@@ -223,3 +223,40 @@ TEST(CommandLoop, ButtonsOnACell) {
 }
 
 }  // namespace
+
+// A press that begins on the grid stays an edit until every button is up, wherever the
+// pointer goes meanwhile; a press that begins on the bar still opens what it lands on.
+TEST(CommandLoop, ADragFromTheGridOntoTheBarRunsNoTitle) {
+  const std::string threeCells = ClickCell(2, 2) + ClickCell(3, 3) + ClickCell(10, 12);
+  const auto drag = [](const std::string& from, const char* button, int titleColumn) {
+    return from + "press " + button + "\nmove " + std::to_string(titleColumn * kW + 4) +
+           " 7\nwait 50\nrelease " + button + "\n";
+  };
+  const struct {
+    const char* what;
+    std::string script;
+    int live;  // cells alive at the end
+  } rows[] = {
+      {"right drag onto Clear", drag(MoveToCell(4, 4), "right", kClear), 4},
+      {"right drag onto Quit", drag(MoveToCell(4, 4), "right", kQuit), 4},
+      {"left drag onto Clear", drag(MoveToCell(9, 9), "left", kClear), 3},
+      {"left drag onto Quit", drag(MoveToCell(9, 9), "left", kQuit), 3},
+      // The drag still edits the cells it crosses on the way.
+      {"right drag across a row of cells",
+       MoveToCell(5, 6) + "press right\n" + MoveToCell(6, 6) + MoveToCell(7, 6) + "release right\n",
+       6},
+      {"a drag from the bar's empty space onto Clear", drag("move 57 7\n", "left", kClear), 0},
+      // A press that begins on the bar and strays onto the grid is the bar's, as before: it
+      // edits the cell it passes and opens the title it comes back to.
+      {"a right drag from the bar through a cell onto Clear",
+       "move 57 7\npress right\n" + MoveToCell(6, 6) + drag("", "right", kClear), 0},
+      {"a click on Clear", ClickTitle(kClear), 0},
+  };
+  for (const auto& row : rows) {
+    // Still running after the drag: one more cell, then Quit by a click of its own.
+    VoxoraRun run(threeCells + row.script + ClickCell(14, 14) + ClickTitle(kQuit));
+    EXPECT_EQ(run.status, 0) << row.what;
+    EXPECT_EQ(run.LiveCells(), row.live + 1) << row.what;
+    EXPECT_EQ(GetCell(14, 14, 1), 1) << row.what << ": the program went on after the drag";
+  }
+}

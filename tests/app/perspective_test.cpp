@@ -367,14 +367,16 @@ TEST(Perspective, PrintsThePictureAloneOnABlankPage) {
       const auto& d = p.pc.machine->gfx->display();
       ASSERT_GT(page.width, 0);
       ASSERT_EQ(page.width % d.width, 0);
-      ASSERT_EQ(page.height % d.height, 0);
-      const int sx = page.width / d.width, sy = page.height / d.height;
+      ASSERT_GE(page.height, d.height);
+      // Columns repeat a whole number of times; the rows are spread over the page's height.
+      const int sx = page.width / d.width;
+      const auto pageRow = [&](int y) { return (y * page.height + d.height - 1) / d.height; };
       int differences = 0, drawnInArea = 0;
       for (int y = 0; y < d.height; ++y) {
         for (int x = 0; x < d.width; ++x) {
           const uint8_t want =
               InArea(area, x, y) ? before[std::size_t(y) * d.width + x] : uint8_t(BackdropColour);
-          differences += page.At(x * sx, y * sy) != want;
+          differences += page.At(x * sx, pageRow(y)) != want;
           drawnInArea += InArea(area, x, y) && want != BackdropColour;
         }
       }

@@ -15,6 +15,7 @@
 //                       not a number"
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -239,6 +240,19 @@ const std::vector<Row>& Rows() {
        .out = kNotFound,
        .status = 1},
 
+      {.name = "Voxora, font file is a named pipe",
+       .program = "voxora",
+       .args = {"fonts"},
+       .script = kQuitVoxora,
+       .prepare =
+           [](const std::string& d) {
+             FontsWith(d, "STD8X14.FON", [](auto&) {});
+             fs::remove(d + "/fonts/STD8X14.FON");
+             ASSERT_EQ(::mkfifo((d + "/fonts/STD8X14.FON").c_str(), 0644), 0);
+           },
+       .out = kNotFound,
+       .status = 1},
+
       {.name = "Tilegrab, picture file with an extension",
        .program = "tilegrab",
        .args = {"SCREEN.PNG", "TILES.PIC", "10", "10"},
@@ -292,7 +306,7 @@ const std::vector<Row>& Rows() {
        .args = {"{fonts}"},
        .env = {{"PC_PRINT_DIR", "{locked}"}},
        .script = kPrintVoxora,
-       .err = "PAGE0001.PNG: Permission denied",
+       .err = "Voxora: print: {locked}/PAGE0001.PNG: Permission denied\n",
        .status = 0},
       {.name = "Voxora, snapshot into a missing folder",
        .program = "voxora",
@@ -336,6 +350,21 @@ const std::vector<Row>& Rows() {
        .prepare = [](const std::string& d) { ScreenOfSize(d, 1000, 800); },
        .status = 0,
        .made = "OUT.FON"},
+      {.name = "Glyphgrab, screen file is a named pipe",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .script = "key Q\n",
+       .prepare =
+           [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/SCREEN.PNG").c_str(), 0644), 0); },
+       .out = "SCREEN.PNG not found\n",
+       .status = 1},
+      {.name = "Tilegrab, screen file is a folder",
+       .program = "tilegrab",
+       .args = kTilegrabArgs,
+       .script = ThirtyTwoClicks(),
+       .prepare = [](const std::string& d) { fs::create_directory(d + "/SCREEN.PNG"); },
+       .out = "SCREEN.PNG not found\n",
+       .status = 1},
       {.name = "Tilegrab, screen file missing",
        .program = "tilegrab",
        .args = {"NONE.PNG", "TILES", "10", "10"},
@@ -367,7 +396,19 @@ const std::vector<Row>& Rows() {
              ScreenFile(d);
              fs::create_directory(d + "/OUT.FON");
            },
-       .status = 5},
+       .out = "Fatal Error\n",
+       .status = 1},
+      {.name = "Tilegrab, picture file name is a folder",
+       .program = "tilegrab",
+       .args = kTilegrabArgs,
+       .script = ThirtyTwoClicks(),
+       .prepare =
+           [](const std::string& d) {
+             ScreenFile(d);
+             fs::create_directory(d + "/TILES.PIC");
+           },
+       .out = "Fatal error\n",
+       .status = 1},
       {.name = "Tilegrab, save into a missing folder",
        .program = "tilegrab",
        .args = {"SCREEN.PNG", "NOFOLDER/TILES", "10", "10"},
@@ -465,6 +506,66 @@ const std::vector<Row>& Rows() {
        .args = {"{fonts}"},
        .env = {{"PC_SCRIPT", "/dev/zero"}},
        .err = "Voxora: PC_SCRIPT: cannot read /dev/zero\n",
+       .status = 64},
+      {.name = "PC_SCRIPT is a folder",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_SCRIPT", "afolder"}},
+       .prepare = [](const std::string& d) { fs::create_directory(d + "/afolder"); },
+       .err = "Voxora: PC_SCRIPT: cannot read afolder\n",
+       .status = 64},
+      {.name = "PC_SCRIPT is a named pipe",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .env = {{"PC_SCRIPT", "apipe"}},
+       .prepare =
+           [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/apipe").c_str(), 0644), 0); },
+       .err = "Glyphgrab: PC_SCRIPT: cannot read apipe\n",
+       .status = 64},
+      {.name = "PC_RECORD is a named pipe",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_RECORD", "apipe"}},
+       .prepare =
+           [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/apipe").c_str(), 0644), 0); },
+       .err = "Voxora: PC_RECORD: cannot write apipe\n",
+       .status = 64,
+       .window = true},
+      {.name = "PC_LOG is a named pipe",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_LOG", "apipe"}},
+       .script = kQuitVoxora,
+       .prepare =
+           [](const std::string& d) { ASSERT_EQ(::mkfifo((d + "/apipe").c_str(), 0644), 0); },
+       .err = "Voxora: PC_LOG: cannot write apipe\n",
+       .status = 64},
+      {.name = "PC_LOG whose writes fail",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_LOG", "/dev/full"}},
+       .script = kQuitVoxora,
+       .err = "Voxora: PC_LOG: cannot write /dev/full: No space left on device\n",
+       .status = 0},
+      {.name = "Glyphgrab, script beginning with a byte-order mark",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .script = "\xEF\xBB\xBFkey Q\n",
+       .prepare = ScreenFile,
+       .status = 0,
+       .made = "OUT.FON"},
+      {.name = "Tilegrab, script with a NUL in an unknown command",
+       .program = "tilegrab",
+       .args = kTilegrabArgs,
+       .script = std::string("\nju\0mp\n", 7),
+       .prepare = ScreenFile,
+       .err = "/.script line 2: unknown command 'ju\\x00mp'\n",
+       .status = 64},
+      {.name = "Voxora, script with a very long unknown command",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .script = std::string(10'000'000, 'x') + "\n",
+       .err = "/.script line 1: unknown command '" + std::string(80, 'x') + "...'\n",
        .status = 64},
       {.name = "PC_SCALE bad",
        .program = "voxora",
@@ -621,7 +722,7 @@ TEST(BadInput, EveryRowOfTheTableGetsItsAnswer) {
     if (row.err.empty()) {
       EXPECT_EQ(r.err, "");
     } else if (row.err != kNotChecked) {
-      EXPECT_NE(r.err.find(row.err), std::string::npos) << r.err;
+      EXPECT_NE(r.err.find(Fill(row.err, locked)), std::string::npos) << r.err;
       EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
     }
     if (!row.made.empty()) {

@@ -128,15 +128,19 @@ TEST(Glyphgrab, AFailedSaveKeepsTheEarlierFile) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Fatal Error\n");
 
-  // A short write: the new file goes beside the target as OUT.$$$, here a full device.
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  // A short write: the disk fills up while the font is written.
   { std::ofstream(f.dir + "/OUT.FON") << "the earlier font"; }
-  fs::create_symlink("/dev/full", f.dir + "/OUT.$$$");
-  r = RunGlyphgrab(f, Click(20, 20) + "key Q\n");
+  const auto before = support::FileNames(f.dir);
+  support::RunSpec spec{.program = "glyphgrab",
+                        .args = {"SCREEN.PNG", "OUT.FON"},
+                        .script = Click(20, 20) + "key Q\n",
+                        .cwd = f.dir,
+                        .fileSizeLimit = 1000};
+  r = support::Run(spec);
   EXPECT_EQ(r.status, 101);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(support::FileText(f.dir + "/OUT.FON"), "the earlier font");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(f.dir + "/OUT.$$$")));
+  EXPECT_EQ(support::FileNames(f.dir), before) << "nothing left behind";
 }
 
 // A glyph for every code: an outline with the code's bits across its middle rows.

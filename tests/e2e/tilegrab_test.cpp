@@ -114,17 +114,27 @@ TEST(Tilegrab, ThirtyTwoCaptures) {
 }
 
 TEST(Tilegrab, AFailedPictureFileLeavesNoShortFileAndNoDefinition) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   Folder f;
-  fs::create_symlink("/dev/full", f.dir + "/TILES.$$$");  // where the new file is written first
   std::string script;
   for (int n = 1; n <= 32; ++n) script += Click(5 * n, 5 * n);
-  const auto r = RunTilegrab(f, {"SCREEN.PNG", "TILES", "10", "10"}, script);
+  // The files of the folder but the run's own (.stdout, .stderr, .script).
+  const auto names = [&] {
+    std::vector<std::string> n = support::FileNames(f.dir);
+    std::erase_if(n, [](const std::string& name) { return name.front() == '.'; });
+    return n;
+  };
+  const auto before = names();
+  // The disk fills up while the picture file is written.
+  const auto r = support::Run({.program = "tilegrab",
+                               .args = {"SCREEN.PNG", "TILES", "10", "10"},
+                               .script = script,
+                               .cwd = f.dir,
+                               .fileSizeLimit = 1000});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out, "Fatal error\n");
   EXPECT_FALSE(fs::exists(f.dir + "/TILES.PIC"));
   EXPECT_FALSE(fs::exists(f.dir + "/TILES.DEF"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(f.dir + "/TILES.$$$")));
+  EXPECT_EQ(names(), before) << "nothing left behind";
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ class RecordTest : public ::testing::Test {
  protected:
   std::unique_ptr<Recorder> Create() {
     std::string error;
-    auto r = Recorder::Create(path_, error);
+    auto r = Recorder::Create("Test", path_, error);
     EXPECT_TRUE(r) << error;
     if (r) r->Begin();
     return r;
@@ -189,9 +189,24 @@ TEST_F(RecordTest, APressComesWhereItHappenedAndABurstKeepsItsOrder) {
                             "press left", "press middle", "release left", "key Enter", "type x"}));
 }
 
+// The file is checked at start but emptied only when the window opens: a run that never gets
+// that far leaves an earlier recording as it was. The first look still sets the replay's start.
+TEST_F(RecordTest, AnEarlierRecordingStaysUntilTheRecordingBegins) {
+  std::ofstream(path_) << "move 1 2\n";
+  std::string error;
+  auto r = Recorder::Create("Test", path_, error);
+  ASSERT_TRUE(r) << error;
+  r->Start(0);
+  EXPECT_EQ(support::FileText(path_), "move 1 2\n");
+  r->Begin();
+  r->Typed(100'000, {'b', pc::LetterScan('b')});
+  r.reset();
+  EXPECT_EQ(Commands(), (std::vector<std::string>{"wait 100", "type b"}));
+}
+
 TEST_F(RecordTest, AFileThatCannotBeCreatedIsRefused) {
   std::string error;
-  EXPECT_FALSE(Recorder::Create("/nonexistent-folder/rec.txt", error));
+  EXPECT_FALSE(Recorder::Create("Test", "/nonexistent-folder/rec.txt", error));
   EXPECT_EQ(error, "PC_RECORD: cannot write /nonexistent-folder/rec.txt");
 }
 

@@ -9,6 +9,10 @@
 //   window_probe idle SECONDS     the picture, then polls for SECONDS; prints the CPU time used
 //   window_probe redraw SECONDS   draws a new frame before every poll for SECONDS; prints the
 //                                 frames drawn and the pictures the window presented
+//   window_probe same SECONDS     fills the same rectangle in the same colour through the
+//                                 service before every three polls for SECONDS, as Repeat over
+//                                 a layer that does not change does; prints the frames drawn
+//                                 and the pictures presented
 //   window_probe beep             an 800 Hz beep of 10 ms; prints how long the calls took, and
 //                                 ends at once
 #include <time.h>
@@ -167,6 +171,31 @@ void Redraw(pc::Machine& m, double seconds) {
               double(presents) / real);
 }
 
+void Same(pc::Machine& m, double seconds) {
+  EnterWithPicture(m);
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
+  const auto t0 = Clock::now();
+  const uint64_t presents0 = s ? s->presents : 0;
+  uint64_t frames = 0;
+  while (m.clockUs < endUs) {
+    dos::Registers r;
+    r.ax = 22;  // FillRect
+    r.bx = 30, r.cx = 26, r.dx = 602, r.si = 298, r.di = 9;
+    dos::Intr(0x66, r);
+    ++frames;
+    for (int poll = 0; poll < 3; ++poll) {
+      if (dos::KeyPressed()) dos::ReadKey();
+      Mouse(3);
+    }
+  }
+  const double real = Microseconds(Clock::now() - t0) / 1e6;
+  const uint64_t presents = (s ? s->presents : 0) - presents0;
+  std::printf("same seconds=%.2f frames=%llu presents=%llu frames_per_second=%.0f\n", real,
+              static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presents),
+              double(frames) / real);
+}
+
 void Beep(pc::Machine& m) {
   const auto t0 = Clock::now();
   dos::Sound(800);
@@ -188,6 +217,8 @@ void Body() {
     Idle(m, seconds);
   } else if (mode == "redraw") {
     Redraw(m, seconds);
+  } else if (mode == "same") {
+    Same(m, seconds);
   } else if (mode == "beep") {
     Beep(m);
   } else {

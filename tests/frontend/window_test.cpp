@@ -293,6 +293,17 @@ TEST_F(WindowTest, WaitingForInputSleepsAndRedrawingShowsEveryFrameOncePerRefres
   EXPECT_GE(Figure(*frames, "fps"), 30) << *frames;
 }
 
+// Drawing that leaves the picture as it was (Repeat over a layer that does not change) is not
+// waiting for input: it runs at full speed, and nothing new is presented.
+TEST_F(WindowTest, RedrawingTheSamePictureRunsAtFullSpeed) {
+  Child same = Probe({"same", "1"}, 3, "1");
+  const auto line = same.LineStarting("same", kStartMs);
+  ASSERT_TRUE(line) << same.errors();
+  EXPECT_EQ(same.Wait(kStartMs), 0);
+  EXPECT_GE(Figure(*line, "frames_per_second"), 10000) << *line;
+  EXPECT_LE(Figure(*line, "presents"), 2) << *line;
+}
+
 // The sound device here writes into a file (SDL's disk driver), so the test hears the beep.
 TEST_F(WindowTest, ABeepIsHeardWholeAndNeverHoldsUpTheProgram) {
   const std::string sound = TempPath("beep.raw");
@@ -327,10 +338,9 @@ TEST_F(WindowTest, ABeepIsHeardWholeAndNeverHoldsUpTheProgram) {
       last = s;
     }
     // The beep lasts as long as the delay did, which on a busy machine may be more than 10 ms;
-    // each half period of 800 Hz is 30 samples.
-    const double length = 480 * Figure(*line, "delay_us") / 10000;  // in samples
-    EXPECT_NEAR(sounding, length, 24) << *line;
-    EXPECT_NEAR(transitions, length / 30 - 1, 1) << *line;
+    // its wave is 800 Hz whatever its length: a half period of 30 samples, from the start.
+    EXPECT_NEAR(sounding, 480 * Figure(*line, "delay_us") / 10000, 24) << *line;
+    EXPECT_NEAR(transitions, sounding / 30.0 - 1, 1) << *line;
     std::remove(sound.c_str());
   }
 }

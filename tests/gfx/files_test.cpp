@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <zlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -117,6 +119,31 @@ TEST_F(Files, EveryEncodingOfOnePictureGivesTheSameColours) {
     EXPECT_EQ(std::vector<uint8_t>(p.Drawn().begin(), p.Drawn().begin() + 5),
               (std::vector<uint8_t>{0, 15, 12, 1, 0}))
         << e.name;
+  }
+}
+
+// Interlaced pictures arrive in seven passes; every size, down to a single pixel, is read
+// whole and lands as the same picture stored plainly would.
+TEST_F(Files, InterlacedPicturesOfEverySizeAreReadWhole) {
+  Pc p(3, Numbering::Utility);
+  std::vector<png_color> palette;
+  for (int c = 0; c < 16; ++c) {
+    const uint32_t rgb = pc::gfx::PaletteRgb(p.m->gfx->display(), uint8_t(c));
+    palette.push_back({png_byte(rgb >> 16), png_byte(rgb >> 8), png_byte(rgb)});
+  }
+  for (const auto& [width, height] : {std::pair{1, 1}, {9, 1}, {1, 9}, {2, 2}, {13, 11}}) {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    auto rows = std::vector<std::vector<uint8_t>>(std::size_t(height),
+                                                  std::vector<uint8_t>(std::size_t(width)));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        rows[std::size_t(y)][std::size_t(x)] = uint8_t(1 + (x * 7 + y * 3) % 15);
+    const std::string path = dir + "/interlaced.png";
+    ASSERT_TRUE(WritePng(path, width, height, PNG_COLOR_TYPE_PALETTE, 8, rows, palette, true));
+    ASSERT_EQ(LoadScreen(p, path), 0);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(p.At(x, y), rows[std::size_t(y)][std::size_t(x)]) << x << "," << y;
   }
 }
 
@@ -256,6 +283,62 @@ TEST_F(Files, ChunksBesideThePictureAreSkippedUnread) {
   }
 }
 
+// A 4 MiB screen file whose picture rows are followed, in the same compressed stream, by 4 GiB
+// of compressed zeros: the picture is loaded from its own rows, and what follows them is never
+// inflated (which took 8 s).
+TEST_F(Files, CompressedDataPastThePictureIsNeverInflated) {
+  constexpr uInt kMiB = 1u << 20;
+  constexpr int kExtraMiB = 4096;
+  const std::vector<uint8_t> zeros(kMiB, 0);
+  z_stream z{};
+  ASSERT_EQ(deflateInit(&z, 9), Z_OK);
+  // Each full flush ends on a byte boundary with nothing to refer back to, so the output of
+  // one MiB of zeros can be repeated as it is.
+  const auto compress = [&](int flush, uInt size) {
+    std::vector<uint8_t> out(deflateBound(&z, size) + 64);
+    z.next_in = const_cast<Bytef*>(zeros.data());
+    z.avail_in = size;
+    z.next_out = out.data();
+    z.avail_out = uInt(out.size());
+    EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
+    out.resize(out.size() - z.avail_out);
+    return out;
+  };
+  const std::vector<uint8_t> head = compress(Z_FULL_FLUSH, kMiB);  // the header, the rows
+  const std::vector<uint8_t> segment = compress(Z_FULL_FLUSH, kMiB);
+  std::vector<uint8_t> tail = compress(Z_FINISH, 0);
+  deflateEnd(&z);
+  // The stream's checksum, over every byte it stands for.
+  const uLong oneMiB = adler32(adler32(0, nullptr, 0), zeros.data(), kMiB);
+  uLong sum = oneMiB;
+  for (int i = 0; i < kExtraMiB; ++i) sum = adler32_combine(sum, oneMiB, kMiB);
+  for (int k = 0; k < 4; ++k) tail[tail.size() - 4 + std::size_t(k)] = uint8_t(sum >> (24 - 8 * k));
+
+  // 640 x 350 in palette colour 0, which is white: every row a filter byte and 640 zeros.
+  std::string data(head.begin(), head.end());
+  for (int i = 0; i < kExtraMiB; ++i) data.append(segment.begin(), segment.end());
+  data.append(tail.begin(), tail.end());
+  const std::string header = {0, 0, 2, char(0x80), 0, 0, 1, 0x5E, 8, 3, 0, 0, 0};
+  const std::string palette = {char(0xFF), char(0xFF), char(0xFF), 0, 0, 0};
+  std::vector<char> file = {char(0x89), 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const auto& chunk : {Chunk("IHDR", header, 13), Chunk("PLTE", palette, 6),
+                            Chunk("IDAT", data, uint32_t(data.size())), Chunk("IEND", "", 0)})
+    file.insert(file.end(), chunk.begin(), chunk.end());
+  ASSERT_GT(file.size(), 4u * kMiB);
+  ASSERT_LT(file.size(), 5u * kMiB);
+  const std::string path = dir + "/bomb.png";
+  std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(LoadScreen(p, path), 0);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 0.2);
+  EXPECT_EQ(std::count(p.Drawn().begin(), p.Drawn().end(), 15), 640 * 350) << "all white";
+}
+
 TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
   const std::string log = dir + "/log.txt";
   { std::ofstream(dir + "/PAGE0001.PNG") << "an earlier page"; }
@@ -270,35 +353,86 @@ TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
   EXPECT_EQ(earlier, "an earlier page");
   ASSERT_TRUE(fs::exists(dir + "/PAGE0002.PNG"));
   ASSERT_TRUE(fs::exists(dir + "/PAGE0003.PNG"));
-  // 640 x 200 is printed with its rows doubled; the page printed is the drawing page.
+  // 640 x 200 prints as 1280 x 960: columns doubled, each row 4 or 5 times; the page printed is
+  // the drawing page.
   const support::Picture first = support::ReadPicture(dir + "/PAGE0002.PNG");
-  ASSERT_EQ(first.width, 640);
-  ASSERT_EQ(first.height, 400);
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      ASSERT_EQ(first.pixels[std::size_t(y * 640 + x)], (y < 2 && x < 10) ? 1 : 0) << x << "," << y;
+  ASSERT_EQ(first.width, 1280);
+  ASSERT_EQ(first.height, 960);
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 1280; ++x) {
+      ASSERT_EQ(first.pixels[std::size_t(y * 1280 + x)], (y < 5 && x < 20) ? 1 : 0)
+          << x << "," << y;
     }
   }
   const support::Picture second = support::ReadPicture(dir + "/PAGE0003.PNG");
-  EXPECT_EQ(second.pixels[std::size_t(399 * 640 + 320)], 1);
-  EXPECT_EQ(second.pixels[std::size_t(397 * 640 + 320)], 0);
+  EXPECT_EQ(second.pixels[std::size_t(959 * 1280 + 640)], 1);
+  EXPECT_EQ(second.pixels[std::size_t(956 * 1280 + 640)], 1);
+  EXPECT_EQ(second.pixels[std::size_t(955 * 1280 + 640)], 0);
   std::ifstream in(log);
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   EXPECT_EQ(lines, (std::vector<std::string>{"print " + dir + "/PAGE0002.PNG",
                                              "print " + dir + "/PAGE0003.PNG"}));
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"PAGE0001.PNG", "PAGE0002.PNG", "PAGE0003.PNG", "log.txt"}))
+      << "no temporary file is left";
 }
 
-TEST_F(Files, PrintedPagesKeepTheScreenShapeRoughly) {
-  for (int type : {1, 2, 3, 4}) {
-    const std::string out = support::FreshDir(std::string("print_shape_") + char('0' + type));
-    Pc p(type, Numbering::Main, out);
+// The page has the 4:3 shape of the screen on every display type. Each screen column is an
+// equal block of page columns; each screen row is repeated as often as the others give or take
+// one, the longer repeats spread evenly; and the page shows every screen pixel as it is.
+TEST_F(Files, PrintedPagesAreFourByThreeAndShowEveryScreenPixel) {
+  struct Case {
+    int type;
+    int width, height;  // of the page
+  };
+  const Case cases[] = {{1, 1440, 1080}, {2, 1280, 960}, {3, 1920, 1440}, {4, 1280, 960}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("display type " + std::to_string(c.type));
+    const std::string out = support::FreshDir("print_shape_" + std::to_string(c.type));
+    Pc p(c.type, Numbering::Main, out);
+    p.Noise(uint32_t(c.type));
+    const std::vector<uint8_t> screen = p.Drawn();
     p.Call(kPrintPage, 1, 1);
     const support::Picture page = support::ReadPicture(out + "/PAGE0001.PNG");
-    ASSERT_GT(page.height, 0) << type;
-    const double shape = double(page.width) / page.height;
-    EXPECT_GT(shape, 1.2) << type;
-    EXPECT_LT(shape, 1.65) << type;
+    ASSERT_EQ(page.width, c.width);
+    ASSERT_EQ(page.height, c.height);
+    EXPECT_NEAR(double(page.width) / page.height / (4.0 / 3.0), 1.0, 0.01);
+    const int w = p.width(), h = p.height();
+    ASSERT_EQ(page.width % w, 0);
+    const int sx = page.width / w;
+    // The screen row that each page row shows, found from the pixels: the first row of
+    // the page that matches it, going down.
+    std::vector<int> repeats(std::size_t(h), 0);
+    int row = 0;
+    for (int y = 0; y < page.height; ++y) {
+      const auto shows = [&](int r) {
+        for (int x = 0; x < page.width; ++x) {
+          if (page.pixels[std::size_t(y) * page.width + x] != screen[std::size_t(r) * w + x / sx])
+            return false;
+        }
+        return true;
+      };
+      if (!shows(row)) ++row;
+      ASSERT_LT(row, h) << "page row " << y;
+      ASSERT_TRUE(shows(row)) << "page row " << y << " is no screen row in its turn";
+      ++repeats[std::size_t(row)];
+    }
+    EXPECT_EQ(row, h - 1) << "every screen row is on the page";
+    const auto [fewest, most] = std::minmax_element(repeats.begin(), repeats.end());
+    EXPECT_GE(*fewest, 3);
+    EXPECT_LE(*most - *fewest, 1);
+    // Evenly spread: any run of rows holds its share of page rows, give or take one.
+    for (int run : {2, 7, 50}) {
+      for (int first = 0; first + run <= h; ++first) {
+        int sum = 0;
+        for (int r = first; r < first + run; ++r) sum += repeats[std::size_t(r)];
+        ASSERT_NEAR(sum, double(run) * page.height / h, 1.0) << "rows " << first << " + " << run;
+      }
+    }
   }
 }
 

@@ -179,6 +179,53 @@ TEST(Service, ShownVersionMovesWhenTheShownPageMayHaveChanged) {
   EXPECT_TRUE(moved([&] { p.Call(kCopyPage, 1, 0); }));
 }
 
+// A front end compares or copies only the rows the calls name, so they must hold every row
+// whose pixels changed; for the shapes they are the shape's rows within the clip window.
+TEST(Service, ChangedRowsHoldEveryRowThatChanged) {
+  using pc::gfx::RowRange;
+  const struct Row {
+    const char* what;
+    std::function<void(Pc&)> call;
+    RowRange rows;  // top > bottom: none
+  } rows[] = {
+      {"a rectangle", [](Pc& p) { p.Fill(10, 40, 30, 20, 3); }, {20, 40}},
+      {"a line", [](Pc& p) { p.Call(kDrawLine, 5, 90, 300, 70, 2); }, {70, 90}},
+      {"a span", [](Pc& p) { p.Call(kDrawHLine, 5, 300, 77, 2); }, {77, 77}},
+      {"a triangle", [](Pc& p) { p.Call(kFillTriangle, 5, 50, 90, 30, 40, 12, 6); }, {12, 50}},
+      {"a frame", [](Pc& p) { p.Call(kFrameRect, 5, 60, 90, 80, 6); }, {60, 80}},
+      {"a rounded frame", [](Pc& p) { p.Call(kFrameRoundRect, 5, 60, 90, 80, 4, 6); }, {60, 80}},
+      {"clipped", [](Pc& p) { p.Clip(0, 30, 639, 35), p.Fill(0, 0, 50, 100, 3); }, {30, 35}},
+      {"two calls", [](Pc& p) { p.Fill(0, 5, 9, 6, 1), p.Fill(0, 100, 9, 101, 1); }, {5, 101}},
+      {"text", [](Pc& p) { p.Text(0, 200, 15, "Wq"); }, {0, 349}},
+      {"a scroll", [](Pc& p) { p.Call(kScrollRectDown, 0, 100, 639, 120, 3, 0, 2); }, {100, 120}},
+      {"the whole screen", [](Pc& p) { p.Call(kSetPages, 0, 0); }, {0, 349}},
+      {"the hidden page", [](Pc& p) { p.Call(kSetPages, 0, 1), p.Fill(0, 0, 9, 9, 1); }, {0, 349}},
+      {"nothing drawn", [](Pc& p) { p.Width("abc"), p.Call(kGetWriteMode); }, {0, -1}},
+      {"the hidden page only",
+       [](Pc& p) {
+         p.Call(kSetPages, 0, 1);
+         p.m->gfx->TakeChangedRows();
+         p.Fill(0, 0, 9, 9, 1);
+       },
+       {0, -1}},
+  };
+  for (const Row& row : rows) {
+    Pc p(3);
+    p.Noise();
+    p.m->gfx->TakeChangedRows();
+    const std::vector<uint8_t> before = p.m->gfx->ShownPixels();
+    row.call(p);
+    const RowRange taken = p.m->gfx->TakeChangedRows();
+    EXPECT_EQ(taken.top, row.rows.top) << row.what;
+    EXPECT_EQ(taken.bottom, row.rows.bottom) << row.what;
+    for (std::size_t i : Changed(before, p.m->gfx->ShownPixels())) {
+      const int y = int(i / std::size_t(p.width()));
+      EXPECT_TRUE(y >= taken.top && y <= taken.bottom) << row.what << ": row " << y;
+    }
+    EXPECT_TRUE(p.m->gfx->TakeChangedRows().empty()) << row.what << ": taking forgets them";
+  }
+}
+
 TEST(Service, FillPatternFromMemoryBeyondTheEndIsIgnored) {
   Pc p(3);
   p.Pattern({0x80, 0, 0, 0, 0, 0, 0, 0});

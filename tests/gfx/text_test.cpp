@@ -170,6 +170,51 @@ TEST_F(TextTest, BuiltInFontServesBeforeAnyFontIsSelected) {
   }
 }
 
+// The service keeps the face it parsed from the font buffer; a program that rewrites the buffer
+// in place, by LoadFont or by its own writes, must be measured and drawn by what it holds now.
+TEST_F(TextTest, AFontBufferRewrittenInPlaceIsUsedAsItIsNow) {
+  Pc p(3);  // built-in cell 8 wide
+  const std::string wide = Font("WIDE.FON", MakeFontFile(7, 9, Box));
+  const std::string narrow = Font("NARROW.FON", MakeFontFile(5, 9, Box));
+  // Each glyph of the narrow form: a width byte, a height byte, ceil(5 x 9 / 8) bytes of bits.
+  const uint32_t lastGlyph = kFontAt + 6 + 255 * (2 + 6);
+  struct Step {
+    const char* what;
+    std::string load;                                 // a font file loaded into the buffer, or none
+    std::vector<std::pair<uint32_t, uint8_t>> pokes;  // bytes the program writes itself
+    int widthOfAb, widthOfLast;
+  };
+  const Step steps[] = {
+      {"the first font", wide, {}, 14, 7},
+      {"another font loaded into the same buffer", narrow, {}, 10, 5},
+      {"the last glyph made narrower by hand", "", {{lastGlyph, 3}}, 10, 3},
+      {"the mark of a loaded form spoiled: the built-in font", "", {{kFontAt, 'X'}}, 16, 8},
+      {"the mark put back", "", {{kFontAt, 'F'}}, 10, 3},
+      {"the stated size too small for the glyphs: the built-in font",
+       "",
+       {{kFontAt + 5, 0}},
+       16,
+       8},
+  };
+  p.SelectFont();
+  for (const Step& step : steps) {
+    if (!step.load.empty()) {
+      ASSERT_EQ(p.LoadFont(step.load), 0) << step.what;
+    }
+    for (const auto& [at, value] : step.pokes) p.Poke(at, {value});
+    EXPECT_EQ(p.Width("ab"), step.widthOfAb) << step.what;
+    EXPECT_EQ(p.Width("\xFF"), step.widthOfLast) << step.what;
+    // Drawing takes the same face: the text as a fresh machine with these bytes draws it.
+    Pc fresh(3);
+    fresh.Poke(kFontAt, p.Peek(kFontAt, 5000));
+    fresh.SelectFont();
+    p.Fill(0, 0, 40, 20, 0);
+    p.Text(0, 0, 15, "ab\xFF");
+    fresh.Text(0, 0, 15, "ab\xFF");
+    EXPECT_EQ(p.Drawn(), fresh.Drawn()) << step.what;
+  }
+}
+
 TEST_F(TextTest, CharacterCellsFollowTheDisplayType) {
   const struct { int type, width, height; } rows[] = {{1, 9, 14}, {2, 8, 8}, {3, 8, 14}, {4, 8, 8}};
   for (const auto& r : rows) {

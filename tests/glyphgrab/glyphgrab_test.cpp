@@ -290,37 +290,37 @@ TEST_F(GlyphgrabTest, AFontFileThatCannotBeCreatedGivesFatalErrorInLowIntensity)
   EXPECT_FALSE(fs::exists(dir + "/NOFOLDER"));
 }
 
-// The new font goes to OUT.$$$ beside the target first; here that name leads to a full
-// device, so the write comes up short.
+// The disk fills up while the new font is written: the write comes up short.
 TEST_F(GlyphgrabTest, AShortWriteKeepsTheEarlierFileAndEndsWithItsErrorCode) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   { std::ofstream(fontFile) << "the earlier font"; }
-  fs::create_symlink("/dev/full", dir + "/OUT.$$$");
-  EXPECT_EQ(Run(Click(30, 30) + "key Q\n"), 101);
+  int status = 0;
+  {
+    const support::FileSizeLimit nearlyFull(1000);
+    status = Run(Click(30, 30) + "key Q\n");
+  }
+  EXPECT_EQ(status, 101);
   EXPECT_EQ(pc->out, "");
   EXPECT_EQ(pc->machine->gfx->state().mode, 0) << "graphics left";
   EXPECT_EQ(support::FileText(fontFile), "the earlier font");
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/OUT.$$$"))) << "nothing left behind";
+  EXPECT_EQ(support::FileNames(dir), (std::vector<std::string>{"OUT.FON", "SCREEN.PNG"}))
+      << "nothing left behind";
 }
 
-// The complete new file cannot take the target's place (a folder of that name is there): the
-// program ends with the DOS error code and leaves no trace.
-TEST_F(GlyphgrabTest, ATargetThatCannotBeReplacedKeepsItsPlace) {
+// A folder of the font file's name cannot be written as a file: the failure line, and the
+// folder stays.
+TEST_F(GlyphgrabTest, AFolderAsTheFontFileGivesFatalError) {
   fs::create_directory(fontFile);
-  EXPECT_EQ(Run("key Q\n"), 5);
-  EXPECT_EQ(pc->out, "");
+  EXPECT_EQ(Run("key Q\n"), 1);
+  EXPECT_EQ(pc->out, "Fatal Error\n");
   EXPECT_TRUE(fs::is_directory(fontFile));
-  EXPECT_FALSE(fs::exists(dir + "/OUT.$$$"));
+  EXPECT_EQ(support::FileNames(dir), (std::vector<std::string>{"OUT.FON", "SCREEN.PNG"}));
 }
 
 TEST_F(GlyphgrabTest, ASaveReplacesAnEarlierFileWhole) {
   { std::ofstream(fontFile) << std::string(40000, 'x'); }
   EXPECT_EQ(Run("key Q\n"), 0);
   EXPECT_EQ(support::FileBytes(fontFile), BlankFont());
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"OUT.FON", "SCREEN.PNG"}));
+  EXPECT_EQ(support::FileNames(dir), (std::vector<std::string>{"OUT.FON", "SCREEN.PNG"}));
 }
 
 // Without a mouse driver nothing can be captured; Q still saves.

@@ -35,6 +35,36 @@ TEST(Script, ParsesEveryCommandAndRejectsBadLines) {
   }
 }
 
+// An error line quotes at most 80 characters of what it did not know, a control character
+// written out so that a NUL cannot cut the line; a byte-order mark before the first command is
+// no part of it.
+TEST(Script, ErrorLinesQuoteShortAndVisiblyAndAByteOrderMarkIsIgnored) {
+  const std::string longWord(10'000'000, 'x');
+  const struct {
+    std::string source;
+    std::string error;  // empty: parsed
+  } rows[] = {
+      {"\xEF\xBB\xBFkey Q\n", ""},
+      {"\xEF\xBB\xBF# a comment first\nkey Q\n", ""},
+      {"key Q\n\xEF\xBB\xBFkey Q\n", "line 2: unknown command '\xEF\xBB\xBFkey'"},
+      {std::string("jum\0p 1\n", 8), "line 1: unknown command 'jum\\x00p'"},
+      {std::string("key A\x01\n"), "line 1: unknown key 'A\\x01'"},
+      {longWord + "\n", "line 1: unknown command '" + std::string(80, 'x') + "...'"},
+      {"key " + longWord + "\n", "line 1: unknown key '" + std::string(80, 'x') + "...'"},
+  };
+  for (const auto& row : rows) {
+    std::string error;
+    const auto parsed = pc::ParseScript(row.source, error);
+    EXPECT_EQ(parsed.has_value(), row.error.empty()) << row.error;
+    if (!row.error.empty()) {
+      EXPECT_EQ(error, row.error);
+    }
+    if (parsed) {
+      EXPECT_EQ((*parsed)[0].kind, pc::ScriptCommand::Key);
+    }
+  }
+}
+
 // Each command takes effect at the first look 30 ms after the previous one; wait adds to that.
 TEST(Script, CommandsTakeEffectInMachineTime) {
   std::string error;

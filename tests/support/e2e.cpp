@@ -1,9 +1,14 @@
 #include "tests/support/e2e.h"
 
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,9 +43,62 @@ std::string FontDir() {
   return PC_FONT_DIR;
 }
 
+uid_t UnprivilegedUid() {
+  if (::geteuid() != 0) return ::geteuid();
+  const passwd* nobody = ::getpwnam("nobody");
+  return nobody != nullptr ? nobody->pw_uid : 65534;
+}
+
+namespace {
+
+gid_t UnprivilegedGid() {
+  const passwd* nobody = ::getpwnam("nobody");
+  return nobody != nullptr ? nobody->pw_gid : 65534;
+}
+
+void SetFileSizeLimit(uint64_t bytes) {
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = rlim_t(bytes);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+}  // namespace
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  previous = limit.rlim_cur;
+  SetFileSizeLimit(bytes);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  SetFileSizeLimit(previous);
+  std::signal(SIGXFSZ, SIG_DFL);
+}
+
+std::vector<std::string> FileNames(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 RunResult Run(const RunSpec& spec) {
   RunResult result;
   result.cwd = spec.cwd.empty() ? FreshDir(spec.program) : spec.cwd;
+  const bool dropPrivileges = spec.unprivileged && ::geteuid() == 0;
+  if (dropPrivileges) {
+    // The folder and its contents become nobody's, as a user's own folder is theirs; a mode
+    // the test set stays.
+    const uid_t uid = UnprivilegedUid();
+    const gid_t gid = UnprivilegedGid();
+    ::lchown(result.cwd.c_str(), uid, gid);
+    for (const auto& e : std::filesystem::recursive_directory_iterator(result.cwd))
+      ::lchown(e.path().c_str(), uid, gid);
+  }
   const std::string program =
       spec.program.find('/') == std::string::npos ? BinDir() + "/" + spec.program : spec.program;
   const std::string outPath = result.cwd + "/.stdout";
@@ -57,6 +115,12 @@ RunResult Run(const RunSpec& spec) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::dup2(in, 0);
+    if (spec.fileSizeLimit != 0) SetFileSizeLimit(spec.fileSizeLimit);
+    if (dropPrivileges) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGid()) != 0 ||
+          ::setuid(UnprivilegedUid()) != 0)
+        ::_exit(126);
+    }
     for (const char* v : {"PC_DISPLAY", "PC_KERNEL", "PC_MOUSE", "PC_HEAP_KB", "PC_PRINT_DIR",
                           "PC_SCRIPT", "PC_SCALE", "PC_LOG", "PC_RECORD"}) {
       ::unsetenv(v);
@@ -69,6 +133,10 @@ RunResult Run(const RunSpec& spec) {
     argv.push_back(nullptr);
     ::execv(program.c_str(), argv.data());
     ::_exit(127);
+  }
+  if (spec.killAfterUs > 0) {
+    ::usleep(useconds_t(spec.killAfterUs));
+    ::kill(pid, SIGKILL);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);

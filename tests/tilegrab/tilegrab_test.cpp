@@ -280,17 +280,20 @@ TEST_F(TilegrabTest, APictureFileThatCannotBeCreatedLeavesNoFiles) {
   EXPECT_FALSE(fs::exists(dir + "/NOFOLDER"));
 }
 
-// The new picture file goes to TILES.$$$ beside the target first; here that name leads to a
-// full device, so the write comes up short.
+// The disk fills up while the picture file is written: the write comes up short.
 TEST_F(TilegrabTest, AShortWriteOfThePictureFileKeepsTheEarlierFilesAndWritesNoDefinition) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
   { std::ofstream(base + ".PIC") << "earlier pictures"; }
-  fs::create_symlink("/dev/full", dir + "/TILES.$$$");
-  EXPECT_EQ(Run("10", "10", ThirtyTwoCaptures([](int n) { return std::pair{n, n}; })), 1);
+  const auto before = support::FileNames(dir);
+  int status = 0;
+  {
+    const support::FileSizeLimit nearlyFull(1000);
+    status = Run("10", "10", ThirtyTwoCaptures([](int n) { return std::pair{n, n}; }));
+  }
+  EXPECT_EQ(status, 1);
   EXPECT_EQ(pc->out, "Fatal error\n");
   EXPECT_EQ(support::FileText(base + ".PIC"), "earlier pictures");
   EXPECT_FALSE(fs::exists(base + ".DEF"));
-  EXPECT_FALSE(fs::exists(fs::symlink_status(dir + "/TILES.$$$"))) << "nothing left behind";
+  EXPECT_EQ(support::FileNames(dir), before) << "nothing left behind";
 }
 
 }  // namespace

@@ -417,6 +417,32 @@ TEST(PollMenuBar, Mouse) {
   }
 }
 
+// A button held on the bar goes through thousands of passes; each title's width is measured
+// once per PollMenuBar, not at every pass. The widths still decide the hits (rows above).
+TEST(PollMenuBar, AHeldButtonMeasuresEachTitleOnce) {
+  const struct {
+    const char* script;
+    const char* flags;
+  } rows[] = {
+      {"move 120 5\npress left\nwait 300\nmove 170 5\nwait 300\nrelease left", "Run"},
+      {"move 600 5\npress left\nwait 300\nrelease left\nkey x", ""},
+      {"move 30 5\npress left\nwait 300\nmove 70 5\nwait 300\nmove 80 50\nrelease left",
+       "Edit/Cut"},
+  };
+  for (const auto& row : rows) {
+    Recorder rec;
+    const PollResult r = Poll(3, row.script, {}, true, &rec);
+    EXPECT_EQ(r.flags, row.flags) << row.script;
+    int widths = 0;
+    for (const auto& call : rec.kernelCalls) widths += call.first == 92;
+    // The six titles once; each opening (at most three a row) lays out the entries, at most
+    // twelve, and measures the opened title.
+    constexpr int kTitles = 6, kOpenings = 3, kPerOpening = 12 + 1;
+    EXPECT_LE(widths, kTitles + kOpenings * kPerOpening) << row.script;
+    EXPECT_GT(rec.mouseCalls, 20000) << row.script << ": the button was held for 300 ms or more";
+  }
+}
+
 // Keys typed before a press are dropped, whether the press opens a title or is handed over.
 TEST(PollMenuBar, PressDiscardsTypedKeys) {
   const struct {

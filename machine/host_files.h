@@ -1,0 +1,76 @@
+// Files on the host as the machine reads and writes them.
+//
+// An input is read only when it is a regular file, so a pipe or a device can neither block the
+// machine nor feed it without end. An output is written under a fresh name beside its target and
+// put in the target's place only when it is complete and on the disk, so a failed or killed save
+// never leaves a short file and never costs the earlier one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+using HostFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+
+// `path` opened for reading when it names a regular file (links followed). Otherwise an empty
+// pointer at once, with errno set: EISDIR for a folder, EINVAL for a pipe, device or socket.
+HostFile OpenRegularFile(const std::string& path);
+
+// `path` opened for appending, made when missing, without waiting: a pipe that no one reads is
+// refused at once (ENXIO) instead of blocking the machine.
+HostFile OpenForAppending(const std::string& path);
+
+// `path` opened for writing from its start when it is a regular file or does not exist yet
+// (made, or emptied); anything else is refused at once with errno EINVAL, a folder with EISDIR.
+HostFile CreateRegularFile(const std::string& path);
+
+// One save in progress. Every result is 0 or an errno value.
+class SafeSave {
+ public:
+  SafeSave() = default;
+  ~SafeSave();  // an unfinished save is abandoned: its temporary file is removed
+  SafeSave(const SafeSave&) = delete;
+  SafeSave& operator=(const SafeSave&) = delete;
+
+  // Checks the target as opening it for writing would (a folder, a file the user may not write
+  // or a missing folder fail here, and nothing changes), then creates the new file beside the
+  // file the target names, links followed, with the target's permission bits. A writable target
+  // in a folder that takes no new file, and a device, are written in place instead.
+  int Begin(const std::string& path);
+  // Appends `size` bytes; `written` gets how many reached the file.
+  int Write(const uint8_t* data, std::size_t size, std::size_t& written);
+  // Syncs the new file and puts it in the target's place. After a failed Write or on any
+  // failure here the new file is removed and the target keeps what it held (unless it was
+  // written in place).
+  int Finish();
+  // Removes the new file; the target stays as it was.
+  void Abandon();
+
+  bool InPlace() const { return temporary_.empty(); }
+
+ private:
+  int fd_ = -1;
+  bool regular_ = true;    // fsync applies (a device is written as it is)
+  std::string temporary_;  // the new file; empty when the target is written in place
+  std::string target_;     // the file the save replaces, links followed
+  int error_ = 0;          // the first failed write
+};
+
+// The whole of `bytes` as the file `path`, as Begin, Write and Finish do it.
+int SaveFile(const std::string& path, std::span<const uint8_t> bytes);
+
+// Saves `bytes` in `folder` under PREFIX, a number of `digits` digits and SUFFIX, with the first
+// number from 1 to `last` whose name is free, never replacing a file (not even one made
+// meanwhile by someone else). The path written, or an empty string with `error` saying why,
+// naming the file that was to be written.
+std::string SaveNumberedFile(const std::string& folder, std::string_view prefix, int digits,
+                             std::string_view suffix, int last, std::span<const uint8_t> bytes,
+                             std::string& error);
+
+}  // namespace pc
