@@ -117,29 +117,37 @@ void GraphicsService::HandleMain(dos::Registers& r) {
       CopyPage(r.bx, r.cx);
       break;
     case kDrawLine:
-      DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
+      DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Signed(r.si), Solid(r.di));
       break;
     case kDrawHLine:
-      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Solid(r.si));
+      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Solid(r.si));
       break;
     case kDrawVLine:
-      DrawLine(Drawing(Signed(r.cx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.bx), Signed(r.dx), Solid(r.si));
+      DrawLine(Drawing(Signed(r.cx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.bx),
+               Signed(r.dx), Solid(r.si));
       break;
     case kPatternHLine:
-      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Patterned(r.si));
+      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Patterned(r.si));
       break;
     case kFrameRect:
-      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
+      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                Signed(r.si), Solid(r.di));
       break;
     case kFillRect:
-      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Solid(r.di));
+      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Signed(r.si), Solid(r.di));
       break;
     case kPatternRect:
-      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Patterned(r.di));
+      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Signed(r.si), Patterned(r.di));
       break;
     case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes, memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
+               memory_, Far(r.es, r.di));
       break;
     case kPutImage:
       PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
@@ -152,21 +160,21 @@ void GraphicsService::HandleMain(dos::Registers& r) {
     case kScrollRectUp: {
       const Brush fill{kModeReplace, Colour(r.es), nullptr};
       const int distance = std::max(Signed(r.di), 0);
-      ScrollRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si),
-                 r.ax == kScrollRectDown ? distance : -distance, fill);
+      ScrollRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                 Signed(r.si), r.ax == kScrollRectDown ? distance : -distance, fill);
       break;
     }
     case kFillTriangle:
-      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
-                   Signed(r.es), Solid(r.ds));
+      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
+                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Solid(r.ds));
       break;
     case kPatternTriangle:
-      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
-                   Signed(r.es), Patterned(r.ds));
+      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
+                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Patterned(r.ds));
       break;
     case kFrameRoundRect:
-      FrameRoundRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), Signed(r.di),
-                     Solid(r.es));
+      FrameRoundRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                     Signed(r.si), Signed(r.di), Solid(r.es));
       break;
     case kSetWriteMode:
       if (ValidWriteMode(Signed(r.bx))) state_.writeMode = Signed(r.bx);
@@ -263,12 +271,14 @@ void GraphicsService::HandleUtility(dos::Registers& r) {
       // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
       const int mode = ValidWriteMode(Signed(r.di)) ? Signed(r.di) : kModeXor;
       const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
-      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si), brush);
+      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                Signed(r.si), brush);
       break;
     }
     case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes, memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
+               memory_, Far(r.es, r.di));
       break;
     case kPutImage: {
       const int mode = ValidWriteMode(Signed(r.dx)) ? Signed(r.dx) : kModeReplace;
