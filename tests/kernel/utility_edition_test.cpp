@@ -66,7 +66,7 @@ TEST_F(UtilityEdition, ResultsAreReadFromAx) {
   EXPECT_EQ(ku::GetDisplayMode(), 3);
   const std::pair<uint16_t, bool> rows[] = {{0, true}, {1, false}, {0xFFFF, false}};
   for (const auto& [ax, loaded] : rows) {
-    recorder.answer = [ax](dos::Registers& r) { r.ax = ax; };
+    recorder.answer = [ax = ax](dos::Registers& r) { r.ax = ax; };
     EXPECT_EQ(ku::LoadScreen("PICTURE.SCR"), loaded) << ax;
   }
 }
