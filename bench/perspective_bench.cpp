@@ -202,6 +202,7 @@ void PerspectivePlainReference(benchmark::State& state) {
   pc::HeadlessFrontend frontend({});
   pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
   machine.SetFrontend(&frontend);
+  machine.gfx->recordCalls = true;  // the calls are replayed on the plain raster
   std::vector<pc::gfx::Call> calls;
   machine.Run([&] {
     StartBinding();
