@@ -48,8 +48,6 @@ void DrawPerspectiveBench(benchmark::State& state) {
     for (uint8_t cell : Cells) cubes += cell;
     for (auto _ : state) {
       DrawPerspective();
-      // The service keeps a record of every call for tests; it must not grow without end here.
-      machine.gfx->calls.clear();
       benchmark::ClobberMemory();
     }
   });
@@ -100,7 +98,6 @@ void PerspectiveTrianglesBench(benchmark::State& state) {
         fill(p2, p5, p4, 0);
         fill(p2, p0, p4, 0);
       }
-      machine.gfx->calls.clear();
       benchmark::ClobberMemory();
     }
     state.counters["triangles"] = double(6 * cubes.size());

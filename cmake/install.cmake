@@ -3,6 +3,10 @@
 include(GNUInstallDirs)
 
 install(TARGETS voxora glyphgrab tilegrab fontbuild RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The window front end, loaded by the programs when they open a window.
+install(TARGETS pc_window_module LIBRARY DESTINATION ${PC_WINDOW_MODULE_DIR})
+
 install(FILES ${PC_FONT_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/voxora/fonts)
 
 install(FILES ${CMAKE_SOURCE_DIR}/man/voxora.1 ${CMAKE_SOURCE_DIR}/man/glyphgrab.1

@@ -497,12 +497,11 @@ bool WindowFrontend::WaitForEvent(int ms) {
 }
 
 int WindowFrontend::IdleWaitMs() const {
-  int ms = kIdleWaitLimitMs;
-  if (audioRunning_) {
-    const uint64_t due = lastToneUs_ + kAudioIdleUs, now = NowUs();
-    ms = std::min(ms, due <= now ? 0 : int((due - now) / 1000 + 1));
-  }
-  return ms;
+  // Once the pause is due, IdleAudio pauses the device as soon as the tone has died away; a tone
+  // left on keeps it running, and the wait goes back to its bound rather than spinning.
+  const uint64_t due = lastToneUs_ + kAudioIdleUs, now = NowUs();
+  if (!audioRunning_ || due <= now) return kIdleWaitLimitMs;
+  return int(std::min<uint64_t>(kIdleWaitLimitMs, (due - now) / 1000 + 1));
 }
 
 // Sleeps until `deadlineUs`, taking the events that come meanwhile.

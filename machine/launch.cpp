@@ -6,7 +6,7 @@
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
-#include "frontend/window.h"
+#include "frontend/window_loader.h"
 #include "machine/host_files.h"
 #include "machine/session.h"
 
@@ -15,6 +15,8 @@ namespace pc {
 namespace {
 
 constexpr int kBadSetting = 64;
+// The window cannot be had: the status of a run without a display.
+constexpr int kNoWindow = 69;
 
 // A script is text a person or a recording wrote; anything larger is not one (and a device
 // such as /dev/zero would never end).
@@ -95,11 +97,15 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   }
 
   const bool headless = !settings->script.empty();
+  if (!headless && !LoadWindowModule(error)) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return kNoWindow;
+  }
   return RunSession(
       *settings, program, std::move(args), body,
       [&](Console& c) -> std::unique_ptr<Frontend> {
         if (headless) return std::make_unique<HeadlessFrontend>(std::move(script));
-        return MakeWindowFrontend(c, record.get());
+        return LoadWindowFrontend(c, record.get(), error);
       },
       record.get());
 }

@@ -1,6 +1,7 @@
 #include "machine/gfx/text.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -199,12 +200,16 @@ void DrawText(const Canvas& canvas, const Face& face, int x, int y, std::string_
         if (sy < canvas.clip.top) continue;
         if (sy > canvas.clip.bottom) break;
         uint8_t* line = canvas.Row(int(sy));
-        const uint32_t bits = face.RowBits(c, row);
-        for (int col = 0; col < width; ++col) {
+        // The set bits alone, without the columns left and right of the clip window: column
+        // col is bit 31 - col.
+        uint32_t bits = face.RowBits(c, row);
+        const int64_t firstCol = canvas.clip.left - left, lastCol = canvas.clip.right - left;
+        if (firstCol > 0) bits &= firstCol >= 32 ? 0 : ~0u >> firstCol;
+        if (lastCol < 31) bits &= lastCol < 0 ? 0 : ~0u << (31 - lastCol);
+        while (bits != 0) {
+          const int col = std::countl_zero(bits);
+          bits &= ~(0x80000000u >> col);
           const int64_t sx = left + col;
-          if (!(bits & (0x80000000u >> col)) || sx < canvas.clip.left || sx > canvas.clip.right) {
-            continue;
-          }
           line[sx] = Combined(line[sx], andMask, xorMask);
         }
       }

@@ -22,7 +22,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "frontend/window.h"
+#include "frontend/window_loader.h"
 #include "machine/launch.h"
 #include "machine/machine.h"
 
@@ -136,7 +136,7 @@ void Idle(pc::Machine& m, double seconds) {
   }
   const double cpu = CpuMs() - cpu0;
   const double real = Microseconds(Clock::now() - t0) / 1e3;
-  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
   std::printf("idle real_ms=%.0f cpu_ms=%.1f cpu_percent=%.2f looks=%llu idle_waits=%llu\n", real,
               cpu, 100 * cpu / real, static_cast<unsigned long long>(looks),
               static_cast<unsigned long long>(s ? s->idleWaits : 0));
@@ -146,7 +146,7 @@ void Redraw(pc::Machine& m, double seconds) {
   EnterWithPicture(m);
   const pc::gfx::DisplayInfo& d = m.gfx->display();
   auto& page = m.gfx->state().pages[0];
-  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
   const uint64_t presents0 = s ? s->presents : 0;
   const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
   const auto t0 = Clock::now();
@@ -173,7 +173,7 @@ void Redraw(pc::Machine& m, double seconds) {
 
 void Same(pc::Machine& m, double seconds) {
   EnterWithPicture(m);
-  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
   const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
   const auto t0 = Clock::now();
   const uint64_t presents0 = s ? s->presents : 0;
@@ -204,7 +204,7 @@ void Beep(pc::Machine& m) {
   const auto t2 = Clock::now();
   dos::NoSound();
   const auto t3 = Clock::now();
-  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
+  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
   std::printf("beep sound_us=%.0f delay_us=%.0f nosound_us=%.0f device=%d\n", Microseconds(t1 - t0),
               Microseconds(t2 - t1), Microseconds(t3 - t2), s && s->sound ? 1 : 0);
 }
