@@ -301,7 +301,7 @@ TEST_F(Files, CompressedDataPastThePictureIsNeverInflated) {
     z.next_out = out.data();
     z.avail_out = uInt(out.size());
     EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
-    out.resize(out.size() - z.avail_out);
+    out.resize(std::size_t(z.next_out - out.data()));  // what deflate wrote
     return out;
   };
   const std::vector<uint8_t> head = compress(Z_FULL_FLUSH, kMiB);  // the header, the rows
