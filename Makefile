@@ -8,8 +8,11 @@ FUZZ_SECONDS ?= 30
 FUZZ_BUILD ?= $(BUILD)-fuzz-clang
 FUZZERS = font_file screen_file script psf_font integer_text
 PREFIX ?= /usr/local
+WEB_BUILD ?= build-web
+WEB_CMAKE_ARGS ?=
+PORT ?= 8000
 
-.PHONY: all setup configure build run test bench fuzz install clean
+.PHONY: all setup configure build run test bench fuzz install clean web serve web-test
 
 all: build
 
@@ -25,8 +28,28 @@ build: configure
 run: build
 	$(BUILD)/bin/voxora $(BUILD)/fonts
 
-test: build
+test: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory web-test
+
+# The browser edition: the native build makes the fonts, Debian's emscripten the rest;
+# build-web/site/ is the whole site, static files only.
+web: setup
+	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
+	cmake --build $(BUILD) -j $(JOBS) --target pc_fonts pc_builtin_fonts
+	bash web/deps.sh $(WEB_BUILD)/deps
+	emcmake cmake -S web -B $(WEB_BUILD)/wasm -G Ninja -DPC_NATIVE_BUILD=$(abspath $(BUILD)) \
+	  -DPC_WEB_DEPS=$(abspath $(WEB_BUILD))/deps -DPC_SITE=$(abspath $(WEB_BUILD))/site \
+	  -DPC_WERROR=$(if $(findstring PC_WERROR=ON,$(CMAKE_ARGS)),ON,OFF) $(WEB_CMAKE_ARGS) >/dev/null
+	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
+
+serve: web
+	cd $(WEB_BUILD)/site && python3 -m http.server --bind 127.0.0.1 $(PORT)
+
+# The web edition's tests: the native end-to-end tests on the node builds, then the page in
+# headless Chromium. Both need the native build (make test builds it first).
+web-test:
+	bash web/tests/run.sh $(abspath $(BUILD)) $(abspath $(WEB_BUILD))
 
 bench: setup
 	cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -56,4 +79,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-sanitize $(FUZZ_BUILD) $(BUILD)-web
+	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-sanitize $(FUZZ_BUILD) $(WEB_BUILD)

@@ -2,7 +2,7 @@
 # the machine only the run-time interface and the kernel's function codes, and main.cpp its one
 # start call; no program file includes SDL, libpng or zlib. A file that breaks the rule fails
 # the build with its line.
-set(PROGRAM_DIRS app toolkit kernel common glyphgrab tilegrab)
+set(PROGRAM_DIRS app toolkit kernel glyphgrab tilegrab)
 set(ALLOWED machine/dos.h machine/dos_types.h machine/kernel_functions.h)
 set(broken "")
 foreach(dir ${PROGRAM_DIRS})

@@ -3,7 +3,7 @@
 #include <cassert>
 #include <cstring>
 
-#include "common/words.h"
+#include "kernel/words.h"
 
 uint8_t* GlyphRecordAddress(uint8_t* font, int code) {
   assert(code >= 0 && code < kGlyphCount && "character code out of range");

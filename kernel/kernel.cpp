@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "common/words.h"
+#include "kernel/words.h"
 #include "kernel/mouse.h"
 
 namespace kernel {

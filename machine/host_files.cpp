@@ -282,7 +282,8 @@ std::string SaveNumberedFile(const std::string& folder, std::string_view prefix,
   while (e == 0 && n <= last) {
     const std::string path = dir + "/" + nameOf(n);
     if (::link(temporary.c_str(), path.c_str()) == 0) break;
-    if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS) {
+    // (Emscripten's file systems answer EMLINK: they have no links at all.)
+    if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EMLINK) {
       // A disk without links: the name is taken empty, then the file renamed over it.
       const int claim =
           ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);

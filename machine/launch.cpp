@@ -1,6 +1,8 @@
 // main() of every program: settings, the machine, the front end, the run.
 #include "machine/launch.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -96,13 +98,18 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
     }
   }
 
-  const bool headless = !settings->script.empty();
+  Settings run = *settings;
+#ifndef __EMSCRIPTEN__
+  // Under emscripten every stream counts as a terminal: the node build writes no escapes.
+  run.textEscapes = isatty(STDOUT_FILENO) != 0;
+#endif
+  const bool headless = !run.script.empty();
   if (!headless && !LoadWindowModule(error)) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
     return kNoWindow;
   }
   return RunSession(
-      *settings, program, std::move(args), body,
+      run, program, std::move(args), body,
       [&](Console& c) -> std::unique_ptr<Frontend> {
         if (headless) return std::make_unique<HeadlessFrontend>(std::move(script));
         return LoadWindowFrontend(c, record.get(), error);

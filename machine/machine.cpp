@@ -57,16 +57,17 @@ void TextScreen::Write(std::string_view text) {
 void TextScreen::GotoXY(int c, int r) {
   column = c;
   row = r;
-  if (capture == nullptr && isatty(STDOUT_FILENO)) std::printf("\x1b[%d;%dH", r, c);
+  if (capture == nullptr && escapes) std::printf("\x1b[%d;%dH", r, c);
 }
 
 void TextScreen::SetLowIntensity(bool on) {
   lowIntensity = on;
-  if (capture == nullptr && isatty(STDOUT_FILENO)) std::fputs(on ? "\x1b[2m" : "\x1b[0m", stdout);
+  if (capture == nullptr && escapes) std::fputs(on ? "\x1b[2m" : "\x1b[0m", stdout);
 }
 
 Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::string> a)
     : settings(s), program(p), args(std::move(a)) {
+  text.escapes = settings.textEscapes;
   previous_ = g_current;
   g_current = this;
 
@@ -253,7 +254,7 @@ int Machine::Run(const std::function<void()>& body) {
     text.Write("Runtime error " + std::to_string(rt.exitCode) + "\n");
   }
   // The next program on this terminal starts with normal text again.
-  if (text.lowIntensity && text.capture == nullptr && isatty(STDOUT_FILENO)) {
+  if (text.lowIntensity && text.capture == nullptr && text.escapes) {
     std::fputs("\x1b[0m", stdout);
     std::fflush(stdout);
   }

@@ -44,6 +44,8 @@ struct ProgramEnd {
 // The text screen: standard output, or a string when a test captures it.
 struct TextScreen {
   std::string* capture = nullptr;
+  // Cursor moves and low intensity as terminal escape codes (Settings::textEscapes).
+  bool escapes = false;
   bool lowIntensity = false;
   int column = 1, row = 1;
   void Write(std::string_view text);

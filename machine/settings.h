@@ -17,6 +17,9 @@ struct Settings {
   double scale = 0;                // PC_SCALE: 0 means fit the screen
   std::string logFile;             // PC_LOG
   std::string recordFile;          // PC_RECORD
+  // Not from the environment: the launcher knows whether standard output is a terminal that
+  // takes escape codes for the text screen's cursor and low intensity.
+  bool textEscapes = false;
 };
 
 // Reads the PC_* variables. On a bad value returns nothing and sets `error` to a one-line

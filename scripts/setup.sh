@@ -10,7 +10,12 @@ packages=(
   console-setup-linux
   xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev
+  emscripten binaryen chromium dpkg-dev
 )
+# The browser tests run under node with npm; a node from elsewhere that brings its own npm
+# is kept rather than replaced.
+command -v node >/dev/null 2>&1 || packages+=(nodejs)
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "common/words.h"
+#include "kernel/words.h"
 
 void EncodePicDef(const PicDef& def, uint8_t* out) {
   PutWord(out, def.picCount);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "common/integer_text.h"
+#include "kernel/integer_text.h"
 #include "kernel/capture.h"
 #include "kernel/utility_edition.h"
 #include "machine/dos.h"

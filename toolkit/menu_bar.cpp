@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "common/words.h"
+#include "kernel/words.h"
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/key_codes.h"

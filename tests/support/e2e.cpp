@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -36,8 +37,10 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
   return std::vector<uint8_t>(s.begin(), s.end());
 }
 
+// PC_TEST_BIN_DIR runs the same tests against other builds of the programs (the wasm ones).
 std::string BinDir() {
-  return PC_BIN_DIR;
+  const char* other = std::getenv("PC_TEST_BIN_DIR");
+  return other != nullptr && *other != '\0' ? other : PC_BIN_DIR;
 }
 std::string FontDir() {
   return PC_FONT_DIR;

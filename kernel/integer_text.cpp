@@ -1,4 +1,4 @@
-#include "common/integer_text.h"
+#include "kernel/integer_text.h"
 
 namespace {
 

@@ -1,0 +1,358 @@
+// The page of the browser edition: reads the URL, puts the files a program needs into its
+// folder, starts it, draws what it shows, passes on the person's input and hands every file it
+// writes to the browser as a download.
+'use strict';
+
+(function () {
+  const PROGRAMS = { voxora: 'Voxora', glyphgrab: 'Glyphgrab', tilegrab: 'Tilegrab' };
+  const FONTS = ['STD9X14.FON', 'STD8X8.FON', 'STD8X14.FON', 'STDB9X14.FON', 'STDB8X8.FON', 'STDB8X14.FON'];
+  // What a utility is started with when the URL gives no arguments: the picked screen file and
+  // the names of the files it writes.
+  const DEFAULT_REST = { glyphgrab: ['FONT.FON'], tilegrab: ['TILES', '32', '24'] };
+  const FOLDER = '/pc';          // the program's current folder
+  const DOWNLOAD_GAP_MS = 150;   // a browser drops downloads started together
+
+  const params = new URLSearchParams(location.search);
+  const programName = params.get('program') || 'voxora';
+  const title = PROGRAMS[programName];
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const pointer = document.getElementById('pointer');
+  const status = document.getElementById('status');
+  const line = document.getElementById('line');
+  const again = document.getElementById('again');
+  const output = document.getElementById('output');
+  const picker = document.getElementById('picker');
+  const screenFile = document.getElementById('screenfile');
+  const record = document.getElementById('record');
+  const context = canvas.getContext('2d', { alpha: false });
+
+  let mod = null;
+  let screen = { width: 640, height: 350, x: 0, y: 0, visible: false };
+  let known = new Map();      // files of the folder as last seen: name -> "size mtime"
+  const downloads = [];       // waiting to be handed to the browser
+  let downloading = false;
+  let ending = null;          // called once every download is handed over
+
+  function say(text) {
+    output.textContent += text + '\n';
+    output.scrollTop = output.scrollHeight;
+  }
+
+  function plainName(arg) {
+    return /^[A-Za-z0-9_][A-Za-z0-9_.\-]*$/.test(arg) && !arg.includes('..');
+  }
+
+  // --- the picture -------------------------------------------------------------------------
+
+  // The canvas keeps 4:3 in the stage, so page points map linearly to screen pixels.
+  function layout() {
+    const w = stage.clientWidth, h = stage.clientHeight;
+    let cw = w, ch = Math.round(w * 3 / 4);
+    if (ch > h) { ch = h; cw = Math.round(h * 4 / 3); }
+    canvas.style.width = cw + 'px';
+    canvas.style.height = ch + 'px';
+    canvas.style.left = Math.floor((w - cw) / 2) + 'px';
+    canvas.style.top = Math.floor((h - ch) / 2) + 'px';
+    placePointer();
+  }
+
+  function placePointer() {
+    if (!screen.visible) { pointer.style.display = 'none'; return; }
+    const sx = canvas.clientWidth / screen.width, sy = canvas.clientHeight / screen.height;
+    pointer.style.display = 'block';
+    pointer.style.left = (canvas.offsetLeft + screen.x * sx) + 'px';
+    pointer.style.top = (canvas.offsetTop + screen.y * sy) + 'px';
+    pointer.style.width = (12 * sx) + 'px';
+    pointer.style.height = (16 * sy) + 'px';
+  }
+
+  function present(rgba, width, height) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      screen.width = width;
+      screen.height = height;
+      layout();
+    }
+    context.putImageData(new ImageData(new Uint8ClampedArray(rgba), width, height), 0, 0);
+  }
+
+  function showPointer(visible, x, y) {
+    screen.visible = visible;
+    screen.x = x;
+    screen.y = y;
+    placePointer();
+  }
+
+  // --- sound -------------------------------------------------------------------------------
+
+  let audio = null, oscillator = null, gain = null, toneHz = 0;
+  function startAudio() {
+    if (audio) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    oscillator = audio.createOscillator();
+    gain = audio.createGain();
+    oscillator.type = 'square';
+    gain.gain.value = 0;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start();
+    tone(toneHz);
+  }
+  function tone(hz) {
+    toneHz = hz;
+    if (!audio) return;
+    const t = audio.currentTime;
+    if (hz > 0) oscillator.frequency.setValueAtTime(hz, t);
+    gain.gain.setValueAtTime(hz > 0 ? 0.08 : 0, t);
+  }
+
+  // --- files and downloads -----------------------------------------------------------------
+
+  function folderFiles() {
+    const files = new Map();
+    for (const name of mod.FS.readdir(FOLDER)) {
+      if (name === '.' || name === '..') continue;
+      const st = mod.FS.stat(FOLDER + '/' + name);
+      if (mod.FS.isFile(st.mode)) files.set(name, st.size + ' ' + st.mtime.getTime());
+    }
+    return files;
+  }
+
+  // Every file new or changed since the last look becomes a download.
+  function scan() {
+    const now = folderFiles();
+    for (const [name, stamp] of now) {
+      if (known.get(name) !== stamp) download(FOLDER + '/' + name, name);
+    }
+    known = now;
+  }
+
+  function download(path, name) {
+    downloads.push({ name: name, bytes: mod.FS.readFile(path) });
+    pump();
+  }
+
+  function pump() {
+    if (downloading) return;
+    const next = downloads.shift();
+    if (!next) {
+      if (ending) { const done = ending; ending = null; done(); }
+      return;
+    }
+    downloading = true;
+    const url = URL.createObjectURL(new Blob([next.bytes], { type: 'application/octet-stream' }));
+    const a = document.createElement('a');
+    a.href = url;
+    a.download = next.name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () {
+      URL.revokeObjectURL(url);
+      downloading = false;
+      pump();
+    }, DOWNLOAD_GAP_MS);
+  }
+
+  // --- the run -----------------------------------------------------------------------------
+
+  // The program goes on from where it waited; its end unwinds through here as the runtime's
+  // ExitStatus.
+  function resume(wakeUp) {
+    try {
+      wakeUp();
+    } catch (e) {
+      if (!(e && e.name === 'ExitStatus')) throw e;
+    }
+  }
+
+  // The program's turn comes after everything else the page has waiting (its timers, input,
+  // painting): a task of background priority where the browser has them.
+  function wait(ms, wakeUp) {
+    if (ms > 0) { setTimeout(function () { resume(wakeUp); }, ms); return; }
+    if (window.scheduler && window.scheduler.postTask) {
+      window.scheduler.postTask(function () { resume(wakeUp); }, { priority: 'background' });
+      return;
+    }
+    setTimeout(function () { resume(wakeUp); }, 0);
+  }
+
+  function ended(status, wakeUp) {
+    scan();  // what the program wrote since the last look
+    ending = function () {
+      status_(status);
+      setTimeout(function () { resume(wakeUp); }, 0);
+    };
+    pump();
+  }
+
+  function status_(code) {
+    record.hidden = true;
+    status.removeAttribute('data-running');
+    status.setAttribute('data-exit', String(code));
+    line.textContent = title + ' ended (status ' + code + ')';
+    again.hidden = false;
+  }
+
+  function fail(code, text) {
+    say(text);
+    status_(code);
+  }
+
+  async function fetchBytes(url) {
+    try {
+      const response = await fetch(url, { cache: 'no-cache' });
+      if (!response.ok) return null;
+      return new Uint8Array(await response.arrayBuffer());
+    } catch (e) {
+      return null;
+    }
+  }
+
+  function loadScript(src) {
+    return new Promise(function (resolve, reject) {
+      const s = document.createElement('script');
+      s.src = src;
+      s.onload = resolve;
+      s.onerror = function () { reject(new Error('cannot load ' + src)); };
+      document.head.appendChild(s);
+    });
+  }
+
+  function pickScreenFile() {
+    picker.hidden = false;
+    line.textContent = 'Choose the screen file for ' + title;
+    return new Promise(function (resolve) {
+      screenFile.addEventListener('change', async function () {
+        const f = screenFile.files[0];
+        resolve({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) });
+      }, { once: true });
+    });
+  }
+
+  async function start() {
+    if (!title) {
+      document.title = 'Voxora';
+      fail(64, "program must be 'voxora', 'glyphgrab' or 'tilegrab', not '" + programName + "'");
+      return;
+    }
+    document.title = title;
+    let args = params.getAll('arg');
+    const env = {};
+    const settings = [['display', 'PC_DISPLAY'], ['kernel', 'PC_KERNEL'], ['mouse', 'PC_MOUSE'],
+                      ['heap', 'PC_HEAP_KB']];
+    for (const [param, variable] of settings) {
+      if (params.has(param)) env[variable] = params.get(param);
+    }
+    if (params.get('fast') === '1') env.WEB_FAST = '1';
+
+    const files = [];
+    if (programName === 'voxora') {
+      for (const name of FONTS) {
+        const bytes = await fetchBytes(name);
+        if (bytes) files.push({ name: name, bytes: bytes });
+      }
+    }
+    for (const arg of args) {
+      if (!plainName(arg) || files.some(function (f) { return f.name === arg; })) continue;
+      const bytes = await fetchBytes(arg);
+      if (bytes) files.push({ name: arg, bytes: bytes });
+    }
+    let script = null;
+    // Only a plain name beside index.html is fetched; any other is a script that cannot be read.
+    if (params.has('script')) {
+      env.PC_SCRIPT = params.get('script');
+      if (plainName(env.PC_SCRIPT)) script = await fetchBytes(env.PC_SCRIPT);
+    }
+    // Without arguments, the utilities take their screen file from the picker.
+    if (programName !== 'voxora' && args.length === 0) {
+      const picked = await pickScreenFile();
+      const name = plainName(picked.name) ? picked.name : 'SCREEN.PNG';
+      files.push({ name: name, bytes: picked.bytes });
+      args = [name].concat(DEFAULT_REST[programName]);
+      picker.hidden = true;
+    }
+
+    await loadScript(programName + '.js');
+    // The folder and the environment are ready before the C library reads them at start.
+    const prepare = function (m) {
+      m.FS.mkdir(FOLDER);
+      m.FS.mkdir('/web');
+      for (const f of files) m.FS.writeFile(FOLDER + '/' + f.name, f.bytes);
+      if (script) m.FS.writeFile('/web/script.txt', script);
+      m.FS.chdir(FOLDER);
+      for (const k of Object.keys(env)) m.ENV[k] = env[k];
+    };
+    mod = await window[title]({
+      print: say,
+      printErr: say,
+      preRun: [prepare],
+      page: { present: present, pointer: showPointer, tone: tone, scan: scan,
+              download: download, wait: wait, end: ended },
+      onAbort: function (what) { fail(134, title + ': stopped: ' + what); },
+    });
+    known = folderFiles();
+
+    if (!script) record.hidden = false;
+    status.setAttribute('data-running', '');
+    line.textContent = title + ' is running';
+    canvas.focus();
+    try {
+      mod.callMain(args);
+    } catch (e) {
+      if (!(e && e.name === 'ExitStatus')) fail(134, title + ': stopped: ' + e);
+    }
+  }
+
+  // --- input -------------------------------------------------------------------------------
+
+  function screenPoint(e) {
+    const r = canvas.getBoundingClientRect();
+    const x = Math.floor((e.clientX - r.left) * screen.width / r.width);
+    const y = Math.floor((e.clientY - r.top) * screen.height / r.height);
+    return [Math.max(0, Math.min(screen.width - 1, x)), Math.max(0, Math.min(screen.height - 1, y))];
+  }
+
+  function onPointer(e) {
+    if (!mod) return;
+    const [x, y] = screenPoint(e);
+    mod._web_pointer(x, y);
+    if (e.type !== 'mousemove') {
+      mod._web_buttons(e.buttons & 7);
+      e.preventDefault();
+    }
+  }
+  canvas.addEventListener('mousemove', onPointer);
+  canvas.addEventListener('mousedown', function (e) { startAudio(); canvas.focus(); onPointer(e); });
+  window.addEventListener('mouseup', onPointer);
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  window.addEventListener('keydown', function (e) {
+    startAudio();
+    if (e.key === 'F11') {
+      e.preventDefault();
+      if (document.fullscreenElement) document.exitFullscreen();
+      else stage.requestFullscreen();
+      return;
+    }
+    if (!mod || document.activeElement === screenFile) return;
+    const keyBytes = mod.lengthBytesUTF8(e.key) + 1;
+    const key = mod._malloc(keyBytes);
+    mod.stringToUTF8(e.key, key, keyBytes);
+    const taken = mod._web_key(key, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0);
+    mod._free(key);
+    if (taken) e.preventDefault();
+  });
+
+  record.addEventListener('click', function () {
+    if (mod && mod._web_record()) record.hidden = true;
+    canvas.focus();
+  });
+  again.addEventListener('click', function () { location.reload(); });
+  window.addEventListener('resize', layout);
+  layout();
+  start().catch(function (e) { fail(70, String(e)); });
+})();

@@ -1,0 +1,305 @@
+// The page in headless Chromium, driven through its interface only (URL, canvas, keys, file
+// picker, #status, downloads), compared with the native headless runs of the same input.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { canvasPixels, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
+         runNative, startBrowser, startServer } from './harness.mjs';
+
+// Voxora's screen per display type: character cell and grid cell (gap included).
+const SCREENS = { 1: { w: 9, h: 14, cellW: 43, cellH: 18 }, 3: { w: 8, h: 14, cellW: 38, cellH: 18 } };
+function cell(s, column, row) {
+  return [4 * s.w + (column - 1) * s.cellW + (s.cellW >> 1), 2 * s.h + (row - 1) * s.cellH + (s.cellH >> 1)];
+}
+function title(s, column) {
+  return [column * s.w + 4, s.h >> 1];
+}
+const QUIT = 2, PLUS = 29, DISPLAY = 41, PRINT = 50;
+
+let server, browser;
+before(async () => {
+  server = await startServer();
+  browser = await startBrowser();
+});
+after(async () => {
+  await browser.close();
+  server.close();
+});
+
+function bytes(file) {
+  return fs.readFileSync(file);
+}
+
+describe('a shared script', () => {
+  // Edits on two layers, the perspective picture and a printed page: every file the run writes
+  // comes down byte for byte as the native run writes it.
+  for (const [display, fast] of [[3, false], [1, true]]) {
+    test(`replays on display ${display}${fast ? ', fast' : ' at its pace'}`, async () => {
+      const s = SCREENS[display];
+      const click = (b, [x, y]) => `click ${b} ${x} ${y}\n`;
+      const script = 'key Enter\n' + click('right', cell(s, 5, 5)) + click('right', cell(s, 6, 5)) +
+        click('right', cell(s, 7, 5)) + click('left', title(s, PLUS)) + click('right', cell(s, 5, 6)) +
+        click('right', cell(s, 6, 6)) + 'snapshot LAYERS.PNG\n' + click('left', title(s, DISPLAY)) +
+        'snapshot DISPLAY.PNG\nkey Enter\n' + click('left', title(s, PRINT)) +
+        'snapshot AFTER.PNG\n' + click('left', title(s, QUIT));
+      const native = freshDir('native');
+      copyFonts(native);
+      const ran = runNative('voxora', [], script, native, { PC_DISPLAY: String(display) });
+      assert.equal(ran.status, 0, ran.err);
+      const written = fs.readdirSync(native).filter((f) => !f.endsWith('.FON')).sort();
+      assert.deepEqual(written, ['AFTER.PNG', 'DISPLAY.PNG', 'LAYERS.PNG', 'PAGE0001.PNG']);
+
+      server.extra = freshDir('served');
+      fs.writeFileSync(path.join(server.extra, 'shared.txt'), script);
+      const p = await openPage(browser);
+      const started = Date.now();
+      await p.page.goto(`${server.base}?display=${display}&script=shared.txt${fast ? '&fast=1' : ''}`);
+      const end = await exitOf(p.page);
+      const seconds = (Date.now() - started) / 1000;
+      assert.equal(end.status, 0, end.output);
+      assert.equal(end.line, 'Voxora ended (status 0)');
+      assert.deepEqual((await p.downloads()).sort(), written);
+      for (const f of written) assert.ok(bytes(path.join(p.dir, f)).equals(bytes(path.join(native, f))), f);
+      // 17 commands 30 ms apart at least, shown as recorded; as fast as it goes it takes far less.
+      if (!fast) assert.ok(seconds > 17 * 0.03, `${seconds} s`);
+      assert.deepEqual(p.errors, []);
+      await p.close();
+    });
+  }
+
+  test('that cannot be fetched, or is no plain name beside the page, ends with 64 and its line', async () => {
+    server.extra = freshDir('served');
+    fs.writeFileSync(path.join(server.extra, 'quit.txt'), 'key Alt+Q\nkey Enter\n');
+    for (const name of ['missing.txt', '../quit.txt', '/quit.txt', `${server.base}quit.txt`]) {
+      const p = await openPage(browser);
+      await p.page.goto(`${server.base}?script=${encodeURIComponent(name)}`);
+      const end = await exitOf(p.page);
+      assert.equal(end.status, 64, name);
+      assert.ok(end.output.split('\n').includes(`Voxora: PC_SCRIPT: cannot read ${name}`), end.output);
+      await p.close();
+    }
+  });
+});
+
+describe('machine settings', () => {
+  const rows = [
+    ['display=5', "Voxora: PC_DISPLAY must be a display type from 1 to 4, not '5'"],
+    ['display=0', "Voxora: PC_DISPLAY must be a display type from 1 to 4, not '0'"],
+    ['program=glyphgrab&arg=S.PNG&arg=F.FON&kernel=no%20kernel', "Glyphgrab: PC_KERNEL must be 'off' or 'on', not 'no kernel'"],
+    ['program=tilegrab&arg=S.PNG&arg=T&arg=5&arg=5&mouse=none', "Tilegrab: PC_MOUSE must be 'off' or 'on', not 'none'"],
+    ['heap=640', "Voxora: PC_HEAP_KB must be a size in KiB from 0 to 572, not '640'"],
+  ];
+  for (const [query, line] of rows) {
+    test(`${query} is refused with its line`, async () => {
+      server.extra = freshDir('served');
+      const p = await openPage(browser);
+      await p.page.goto(`${server.base}?${query}`);
+      const end = await exitOf(p.page);
+      assert.equal(end.status, 64);
+      assert.ok(end.output.split('\n').includes(line), end.output);
+      await p.close();
+    });
+  }
+
+  test('arg=nofonts answers as natively, kernel=off and mouse=off too', async () => {
+    for (const [query, status, out] of [['arg=nofonts', 1, 'nofonts\\STD8X14.FON not found'],
+                                        ['kernel=off', 1, 'Kernel not installed'],
+                                        ['mouse=off', 1, 'Locator not installed']]) {
+      server.extra = freshDir('served');
+      const p = await openPage(browser);
+      await p.page.goto(`${server.base}?${query}`);
+      const end = await exitOf(p.page);
+      assert.equal(end.status, status, query);
+      assert.ok(end.output.split('\n').includes(out), end.output);
+      assert.equal(end.line, `Voxora ended (status ${status})`);
+      await p.close();
+    }
+  });
+});
+
+describe('live input', () => {
+  test('clicks and keys on the canvas give the screens of the native run', async () => {
+    const s = SCREENS[3];
+    server.extra = freshDir('served');
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.goto(server.base);
+    await page.waitForSelector('#status[data-running]');
+    // The about box is up once the canvas shows more than black.
+    await page.waitForFunction(() => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
+      return false;
+    });
+    const focused = await page.evaluate(() => document.activeElement.id);
+    assert.equal(focused, 'screen', 'the canvas has the focus at start');
+    const pause = () => new Promise((r) => setTimeout(r, 300));
+    const clickAt = async (button, [x, y]) => {
+      const at = await pagePoint(page, x, y);
+      await page.mouse.move(at.x, at.y);
+      await pause();
+      await page.mouse.down({ button });
+      await pause();
+      await page.mouse.up({ button });
+      await pause();
+    };
+    await page.keyboard.press('Enter');
+    await pause();
+    await clickAt('right', cell(s, 5, 5));
+    await clickAt('right', cell(s, 6, 5));
+    await clickAt('right', cell(s, 7, 5));
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyN');
+    await page.keyboard.up('Alt');
+    await pause();
+    await page.keyboard.press('Enter');
+    await pause();
+    await page.keyboard.press('F12');
+    await pause();
+    const canvas = await canvasPixels(page);
+    await page.click('#record');
+    await pause();
+    await clickAt('left', title(s, QUIT));
+    const end = await exitOf(page);
+    assert.equal(end.status, 0, end.output);
+    const names = (await p.downloads()).sort();
+    assert.deepEqual(names, ['SCREEN01.PNG', 'session.txt']);
+
+    // The native run of the same input shows the same screen.
+    const native = freshDir('native');
+    copyFonts(native);
+    const x = (c, r) => cell(s, c, r).join(' ');
+    const script = `key Enter\nclick right ${x(5, 5)}\nclick right ${x(6, 5)}\nclick right ${x(7, 5)}\n` +
+      'key Alt+N\nkey Enter\nsnapshot SCREEN01.PNG\n';
+    assert.equal(runNative('voxora', [], script, native).status, 3);
+    const shot = bytes(path.join(p.dir, 'SCREEN01.PNG'));
+    assert.ok(shot.equals(bytes(path.join(native, 'SCREEN01.PNG'))), 'F12 screenshot = native snapshot');
+
+    // The canvas holds the same picture in the palette's own colours, pointer not drawn in.
+    const picture = readIndexedPng(shot);
+    assert.equal(canvas.width, 640);
+    assert.equal(canvas.height, 350);
+    let wrong = 0;
+    for (let i = 0; i < picture.pixels.length; ++i) {
+      const rgb = picture.palette[picture.pixels[i]];
+      if (canvas.rgba[4 * i] !== rgb[0] || canvas.rgba[4 * i + 1] !== rgb[1] || canvas.rgba[4 * i + 2] !== rgb[2]) ++wrong;
+    }
+    assert.equal(wrong, 0, 'canvas pixels that differ from the screenshot');
+
+    // The recorded session replays natively to the same screen.
+    const replay = freshDir('replay');
+    copyFonts(replay);
+    const recorded = fs.readFileSync(path.join(p.dir, 'session.txt'), 'utf8');
+    assert.equal(runNative('voxora', [], recorded + 'snapshot REPLAY.PNG\n', replay).status, 3);
+    assert.ok(bytes(path.join(replay, 'REPLAY.PNG')).equals(shot), 'recorded session:\n' + recorded);
+    assert.deepEqual(p.errors, []);
+    await p.close();
+  });
+});
+
+describe('the window keys', () => {
+  test('F10 tints the two-colour display on the canvas only; F12 writes the colour numbers', async () => {
+    server.extra = freshDir('served');
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.goto(`${server.base}?display=1`);
+    await page.waitForSelector('#status[data-running]');
+    const colours = async () => {
+      const c = await canvasPixels(page);
+      const seen = new Set();
+      for (let i = 0; i < c.rgba.length; i += 4) seen.add((c.rgba[i] << 16) | (c.rgba[i + 1] << 8) | c.rgba[i + 2]);
+      return [...seen].sort((a, b) => a - b);
+    };
+    await page.waitForFunction(() => {
+      const c = document.getElementById('screen');
+      return c.width === 720 && c.getContext('2d').getImageData(0, 0, 720, 348).data.some((v, i) => i % 4 !== 3 && v);
+    });
+    assert.deepEqual(await colours(), [0x000000, 0xffffff]);
+    for (const tint of [0xffb000, 0x33ff33, 0xffffff]) {
+      await page.keyboard.press('F10');
+      await page.waitForFunction((t) => {
+        const c = document.getElementById('screen');
+        const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        for (let i = 0; i < d.length; i += 4) if (((d[i] << 16) | (d[i + 1] << 8) | d[i + 2]) === t) return true;
+        return false;
+      }, {}, tint);
+      assert.deepEqual(await colours(), [0x000000, tint].sort((a, b) => a - b));
+    }
+    await page.keyboard.press('F10');
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.press('F12');
+    await new Promise((r) => setTimeout(r, 300));
+    await page.keyboard.press('Enter');
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('KeyQ');
+    await page.keyboard.up('Alt');
+    await new Promise((r) => setTimeout(r, 200));
+    await page.keyboard.press('Enter');
+    const end = await exitOf(page);
+    assert.equal(end.status, 0, end.output);
+    assert.deepEqual(await p.downloads(), ['SCREEN01.PNG']);
+    const shot = readIndexedPng(fs.readFileSync(path.join(p.dir, 'SCREEN01.PNG')));
+    assert.equal(shot.width, 720);
+    assert.deepEqual(shot.palette.slice(0, 2), [[0, 0, 0], [255, 255, 255]], 'the tint is the window\'s only');
+    await p.close();
+  });
+});
+
+describe('the utilities', () => {
+  // A screen file: Voxora's opening screen, written by the native program.
+  function screenFile() {
+    const dir = freshDir('screen');
+    copyFonts(dir);
+    assert.equal(runNative('voxora', [], 'key Enter\nsnapshot SCREEN.PNG\n', dir).status, 3);
+    return path.join(dir, 'SCREEN.PNG');
+  }
+
+  test('Glyphgrab captures from an uploaded screen file; its font file is the native one', async () => {
+    const screen = screenFile();
+    const script = 'key 4\nkey 4\nkey 8\nclick left 40 5\nclick left 100 40\nkey Q\n';
+    const native = freshDir('native');
+    fs.copyFileSync(screen, path.join(native, 'SHOT.PNG'));
+    assert.equal(runNative('glyphgrab', ['SHOT.PNG', 'FONT.FON'], script, native).status, 0);
+
+    server.extra = freshDir('served');
+    fs.writeFileSync(path.join(server.extra, 'grab.txt'), script);
+    const p = await openPage(browser);
+    // Without arguments the page asks for the screen file, and the font file is FONT.FON.
+    await p.page.goto(`${server.base}?program=glyphgrab&script=grab.txt&fast=1`);
+    const input = await p.page.waitForSelector('#screenfile', { visible: true });
+    const shot = path.join(freshDir('upload'), 'SHOT.PNG');
+    fs.copyFileSync(screen, shot);
+    await input.uploadFile(shot);
+    const end = await exitOf(p.page);
+    assert.equal(end.status, 0, end.output);
+    assert.equal(end.line, 'Glyphgrab ended (status 0)');
+    assert.deepEqual(await p.downloads(), ['FONT.FON']);
+    assert.ok(bytes(path.join(p.dir, 'FONT.FON')).equals(bytes(path.join(native, 'FONT.FON'))));
+    await p.close();
+  });
+
+  test("Tilegrab's .PIC and .DEF from a served screen file are the native ones", async () => {
+    const screen = screenFile();
+    let script = '';
+    for (let n = 1; n <= 32; ++n) script += `click left ${13 * n} ${5 * n}\n`;
+    const native = freshDir('native');
+    fs.copyFileSync(screen, path.join(native, 'SCREEN.PNG'));
+    assert.equal(runNative('tilegrab', ['SCREEN.PNG', 'TILES', '50', '40'], script, native).status, 0);
+
+    server.extra = freshDir('served');
+    fs.copyFileSync(screen, path.join(server.extra, 'SCREEN.PNG'));
+    fs.writeFileSync(path.join(server.extra, 'tiles.txt'), script);
+    const p = await openPage(browser);
+    await p.page.goto(`${server.base}?program=tilegrab&arg=SCREEN.PNG&arg=TILES&arg=50&arg=40&script=tiles.txt&fast=1`);
+    const end = await exitOf(p.page);
+    assert.equal(end.status, 0, end.output);
+    assert.deepEqual((await p.downloads()).sort(), ['TILES.DEF', 'TILES.PIC']);
+    for (const f of ['TILES.PIC', 'TILES.DEF']) {
+      assert.ok(bytes(path.join(p.dir, f)).equals(bytes(path.join(native, f))), f);
+    }
+    await p.close();
+  });
+});

@@ -1,0 +1,78 @@
+// The page's front end: input that the page's event handlers queue on the console, the shown
+// page put into the canvas once a refresh, delays and idle looks handed back to the browser,
+// and a script replayed in machine time at the pace it was recorded.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "frontend/headless.h"
+#include "machine/console.h"
+#include "machine/frontend.h"
+
+namespace pc {
+
+class Recorder;
+
+struct WebOptions {
+  std::optional<std::vector<ScriptCommand>> script;  // a replay instead of the person's input
+  bool fast = false;                                 // replay as fast as it goes
+  Recorder* record = nullptr;                        // what the person does, as a script
+};
+
+class WebFrontend : public Frontend {
+ public:
+  WebFrontend(Console& c, WebOptions options);
+  // The last picture goes to the canvas.
+  ~WebFrontend() override;
+  WebFrontend(const WebFrontend&) = delete;
+  WebFrontend& operator=(const WebFrontend&) = delete;
+
+  void Look(Console& c) override;
+  void Delay(Console& c, uint32_t ms) override;
+  void Sound(Console& c, uint16_t hz) override;
+  void NoSound(Console& c) override;
+  void GraphicsMode(Console& c, bool on) override;
+
+  // The page's input: queued on the console at once, applied at the program's next look.
+  Console& console() { return console_; }
+  // The window's keys: 10 the tint of the two-colour displays, 12 a screenshot.
+  void WindowKey(int fn);
+  // Ends the recording; false when there is none.
+  bool FinishRecording();
+
+  // The front end of the run under way, for the page's calls; null between runs.
+  static WebFrontend* Active();
+
+ private:
+  bool PictureChanged();
+  void Present();
+  // Gives the browser its turn when the program has held it long enough, for `ms` more when
+  // asked; the picture and the pointer are brought up to date first.
+  void Yield(double ms);
+  void Pace();
+  void Screenshot();
+  uint64_t RealClockUs() const;
+
+  Console& console_;
+  std::optional<HeadlessFrontend> replay_;
+  bool fast_ = false;
+  Recorder* record_ = nullptr;
+  double originMs_ = 0;         // wall time at the start
+  uint64_t originClockUs_ = 0;  // machine time then
+  double lastYieldMs_ = 0;
+  double nextPresentMs_ = 0;
+  double nextScanMs_ = 0;
+  int idleLooks_ = 0;
+  int tint_ = 0;
+  bool screenshotAsked_ = false;
+  uint64_t seenVersion_ = UINT64_MAX;
+  std::vector<uint8_t> shownPixels_;
+  int shownTint_ = -1;
+  bool shownPointer_ = false;
+  int shownX_ = -1, shownY_ = -1;
+  std::vector<uint8_t> rgba_;
+};
+
+}  // namespace pc

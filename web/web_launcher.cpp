@@ -1,0 +1,134 @@
+// main() of every program in the page: the settings the page put into the environment from its
+// URL, the machine with the web front end, the run, and its end handed back to the page.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+#include "frontend/headless.h"
+#include "frontend/record.h"
+#include "machine/host_files.h"
+#include "machine/launch.h"
+#include "machine/session.h"
+#include "web/web_frontend.h"
+#include "web/web_keys.h"
+
+extern "C" {
+void web_js_end(int status);
+void web_js_download(const char* path, const char* name);
+}
+
+namespace pc {
+
+namespace {
+
+constexpr int kBadSetting = 64;
+// Where the page puts the script it fetched; PC_SCRIPT keeps the address it was given.
+constexpr const char* kScriptFile = "/web/script.txt";
+constexpr const char* kRecordFile = "/web/session.txt";
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
+
+bool ReadScript(std::string& text) {
+  const HostFile in = OpenRegularFile(kScriptFile);
+  if (!in) return false;
+  std::string all;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
+    all.append(chunk, got);
+    if (all.size() > kMaxScriptBytes) return false;
+  }
+  if (std::ferror(in.get())) return false;
+  text = std::move(all);
+  return true;
+}
+
+int Run(int argc, char** argv, const Program& program, void (*body)()) {
+  std::string error;
+  const std::optional<Settings> settings = SettingsFromEnvironment(error);
+  if (!settings) {
+    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+    return kBadSetting;
+  }
+  WebOptions options;
+  const char* fast = std::getenv("WEB_FAST");
+  options.fast = fast != nullptr && std::string(fast) == "1";
+  std::unique_ptr<Recorder> record;
+  if (!settings->script.empty()) {
+    std::string source;
+    if (!ReadScript(source)) {
+      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
+                   settings->script.c_str());
+      return kBadSetting;
+    }
+    auto parsed = ParseScript(source, error);
+    if (!parsed) {
+      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", program.name, settings->script.c_str(),
+                   error.c_str());
+      return kBadSetting;
+    }
+    options.script = std::move(*parsed);
+  } else {
+    // What the person does is always recorded: the page's button hands it over.
+    record = Recorder::Create(program.name, kRecordFile, error);
+    options.record = record.get();
+  }
+  return RunSession(
+      *settings, program, std::vector<std::string>(argv, argv + argc), body,
+      [&](Console& c) -> std::unique_ptr<Frontend> {
+        return std::make_unique<WebFrontend>(c, std::move(options));
+      },
+      record.get());
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
+  const int status = Run(argc, argv, program, body);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  web_js_end(status);
+  // A return from main after a suspension loses its value in this emscripten: the status ends
+  // the run itself.
+  emscripten_force_exit(status);
+  return status;
+}
+
+}  // namespace pc
+
+// The page's input.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y) {
+  if (auto* f = pc::WebFrontend::Active()) f->console().QueueMove(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void web_buttons(int state) {
+  if (auto* f = pc::WebFrontend::Active()) f->console().QueueButtons(uint16_t(state));
+}
+
+// A key event: its key value and modifiers; F10 and F12 belong to the window. True when the
+// key was taken (the page then keeps it from the browser).
+EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int shift, int ctrl, int alt) {
+  auto* f = pc::WebFrontend::Active();
+  if (f == nullptr) return 0;
+  const std::string_view k(key);
+  if (k == "F10" || k == "F12") {
+    f->WindowKey(k == "F10" ? 10 : 12);
+    return 1;
+  }
+  const auto pcKey = pc::PcKeyForDomKey(k, shift != 0, ctrl != 0, alt != 0);
+  if (!pcKey) return 0;
+  f->console().QueueKey(*pcKey);
+  return 1;
+}
+
+// The record button: what the person did so far, as a script, becomes a download.
+EMSCRIPTEN_KEEPALIVE int web_record() {
+  auto* f = pc::WebFrontend::Active();
+  if (f == nullptr || !f->FinishRecording()) return 0;
+  web_js_download(pc::kRecordFile, "session.txt");
+  return 1;
+}
+
+}  // extern "C"

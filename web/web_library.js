@@ -1,0 +1,33 @@
+// What the web front end asks of the page. The page installs its handlers as Module.page
+// before the program starts (index.html); each call here passes plain numbers and strings.
+mergeInto(LibraryManager.library, {
+  // The shown page as RGBA bytes, width x height.
+  web_js_present: function (rgba, width, height) {
+    Module.page.present(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
+  },
+  web_js_pointer: function (visible, x, y) {
+    Module.page.pointer(!!visible, x, y);
+  },
+  web_js_tone: function (hz) {
+    Module.page.tone(hz);
+  },
+  // Files written in the program's folder since the last call become downloads.
+  web_js_scan: function () {
+    Module.page.scan();
+  },
+  web_js_download: function (path, name) {
+    Module.page.download(UTF8ToString(path), UTF8ToString(name));
+  },
+  // Hands the browser its turn for `ms` milliseconds (0: just let it run what is waiting).
+  web_js_wait: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.wait(ms, wakeUp);
+    });
+  },
+  // The run is over: every download is handed to the browser before the status is shown.
+  web_js_end: function (status) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.end(status, wakeUp);
+    });
+  },
+});
