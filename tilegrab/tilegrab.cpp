@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "kernel/integer_text.h"
 #include "kernel/capture.h"
+#include "kernel/integer_text.h"
 #include "kernel/utility_edition.h"
 #include "machine/dos.h"
 #include "tilegrab/picture_file.h"
