@@ -6,7 +6,7 @@ CMAKE_ARGS ?=
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 30
 FUZZ_BUILD ?= $(BUILD)-fuzz-clang
-FUZZERS = font_file screen_file script psf_font size_argument layer_number
+FUZZERS = font_file screen_file script psf_font integer_text
 PREFIX ?= /usr/local
 WEB_BUILD ?= build-web
 WEB_CMAKE_ARGS ?=
@@ -79,4 +79,4 @@ install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-release $(WEB_BUILD)
+	rm -rf $(BUILD) $(BUILD)-release $(BUILD)-sanitize $(FUZZ_BUILD) $(WEB_BUILD)

@@ -4,8 +4,8 @@
 
 #include "app/app_state.h"
 #include "app/cell_space.h"
-#include "app/commands.h"
 #include "app/layer_view.h"
+#include "app/view_commands.h"
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/point_in_rect.h"
@@ -19,8 +19,9 @@ namespace {
 
 using namespace kernel_main;
 
-constexpr int16_t kLeftButton = 0;  // button numbers of GetMousePresses
-constexpr int16_t kRightButton = 1;
+// Button numbers as GetMousePresses takes them.
+constexpr int16_t kLeftButtonNumber = 0;
+constexpr int16_t kRightButtonNumber = 1;
 
 struct TitleSpec {
   Menu* menu;
@@ -113,7 +114,7 @@ int16_t PressesOf(int16_t button) {
 // Where the held button last went down, as the mouse driver keeps it. Its press count is
 // reset on the way, which nothing reads between commands (Repeat clears it itself).
 bool PressBeganBelowBar(int16_t buttons) {
-  const int16_t button = (buttons & 1) != 0 ? kLeftButton : kRightButton;
+  const int16_t button = (buttons & 1) != 0 ? kLeftButtonNumber : kRightButtonNumber;
   int16_t state = 0, count = 0, x = 0, y = 0;
   GetMousePresses(button, state, count, x, y);
   return !PointInRect(x, y, CommandBar.left, CommandBar.top, CommandBar.right, CommandBar.bottom);
@@ -123,13 +124,13 @@ bool PressBeganBelowBar(int16_t buttons) {
 
 void RepeatCommand() {
   // The press that chose Repeat, and any before it, must not stop it.
-  PressesOf(kRightButton);
-  PressesOf(kLeftButton);
+  PressesOf(kRightButtonNumber);
+  PressesOf(kLeftButtonNumber);
   for (;;) {
     NextGeneration();
     DrawLayerGrid(CurrentLayer);
-    const int16_t left = PressesOf(kLeftButton);
-    const int16_t right = PressesOf(kRightButton);
+    const int16_t left = PressesOf(kLeftButtonNumber);
+    const int16_t right = PressesOf(kRightButtonNumber);
     if (dos::KeyPressed() || left != 0 || right != 0) break;
   }
   // A button still held would otherwise edit the cell under the pointer at

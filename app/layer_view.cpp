@@ -11,8 +11,9 @@ namespace {
 
 using namespace kernel_main;
 
-constexpr int16_t kLeftButton = 1;
-constexpr int16_t kRightButton = 2;
+// Bits of the button state GetMouse reports.
+constexpr int16_t kLeftButtonBit = 1;
+constexpr int16_t kRightButtonBit = 2;
 constexpr int16_t kLiveColour = 0;
 constexpr int16_t kTextStyle = 2;
 constexpr int16_t kLabelColumn = 65;  // in character widths
@@ -82,12 +83,12 @@ void EditLayerCell(int16_t x, int16_t y, int16_t buttons) {
   if (column > kCells || row > kCells) return;
 
   const uint8_t cell = GetCell(column, row, CurrentLayer);
-  if (buttons == kRightButton && cell == 0) {
+  if (buttons == kRightButtonBit && cell == 0) {
     SetCell(column, row, CurrentLayer, 1);
     HideMouse();
     FillCell(column, row, kLiveColour);
     ShowMouse();
-  } else if (buttons == kLeftButton && cell == 1) {
+  } else if (buttons == kLeftButtonBit && cell == 1) {
     SetCell(column, row, CurrentLayer, 0);
     HideMouse();
     FillCell(column, row, BackdropColour);

@@ -23,6 +23,7 @@ void DrawLayerLabel(int16_t layer);
 // The whole grid area: dead cells in the backdrop colour, live ones in colour 0.
 void DrawLayerGrid(int16_t layer);
 // The right button alone makes the cell under the pointer alive, the left button alone makes it
-// dead; only a cell that changes is redrawn. Points outside the 15 x 15 cells (gaps included),
-// both buttons together and the middle button change nothing.
+// dead; only a cell that changes is redrawn. A point in the gap right of or below a cell counts
+// as that cell. Points outside the grid, both buttons together and the middle button change
+// nothing.
 void EditLayerCell(int16_t x, int16_t y, int16_t buttons);

@@ -157,6 +157,7 @@ void PrintPerspective() {
   SetClipToGrid();
   PopScreenArea();
   SetClip(0, 0, MaxX(), MaxY());
+  // The service prints the drawing page (1, set above) and looks at neither argument.
   PrintPage(1, 1);
   SetPages(0, 0);
   ShowMouse();

@@ -5,8 +5,8 @@
 
 #include "app/app_state.h"
 #include "app/layer_view.h"
-#include "app/number_input.h"
 #include "app/perspective.h"
+#include "kernel/integer_text.h"
 #include "toolkit/standard_dialogs.h"
 
 namespace {

@@ -4,9 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "machine/kernel_functions.h"
 #include "machine/machine.h"
 
 namespace {
+
+using namespace kernel_functions::main_numbering;
 
 constexpr uint32_t kImageAt = 0x20000;
 constexpr uint32_t kTextAt = 0x72000;
@@ -17,8 +20,7 @@ struct Service {
     s.displayType = type;
     m = std::make_unique<pc::Machine>(s, pc::ProgramInfo{"bench", pc::gfx::Numbering::Main},
                                       std::vector<std::string>{});
-    m->gfx->recordCalls = false;  // the record would grow with every call timed
-    Call(0);
+    Call(kEnterGraphics);
   }
   void Call(uint16_t ax, int bx = 0, int cx = 0, int dx = 0, int si = 0, int di = 0, int es = 0,
             int ds = 0) {
@@ -39,10 +41,10 @@ struct Service {
 void FillRectFullScreen(benchmark::State& state) {
   Service s(int(state.range(0)));
   const int mode = int(state.range(1));
-  s.Call(60, mode);
+  s.Call(kSetWriteMode, mode);
   int colour = 0;
   for (auto _ : state) {
-    s.Call(22, 0, 0, 639, 349, ++colour & 15);
+    s.Call(kFillRect, 0, 0, 639, 349, ++colour & 15);
     benchmark::ClobberMemory();
   }
 }
@@ -52,9 +54,9 @@ void PatternRectFullScreen(benchmark::State& state) {
   Service s(3);
   const uint8_t pattern[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
   std::memcpy(s.m->memory.At(kImageAt, 8), pattern, 8);
-  s.Call(64, 0, 0, 0, 0, 0, kImageAt >> 4);
+  s.Call(kSetFillPattern, 0, 0, 0, 0, 0, kImageAt >> 4);
   for (auto _ : state) {
-    s.Call(24, 0, 0, 639, 349, 9);
+    s.Call(kPatternRect, 0, 0, 639, 349, 9);
     benchmark::ClobberMemory();
   }
 }
@@ -65,7 +67,7 @@ void DrawText30(benchmark::State& state) {
   const char text[] = "The quick brown fox jumps over";  // 30 characters
   std::memcpy(s.m->memory.At(kTextAt, sizeof text), text, sizeof text);
   for (auto _ : state) {
-    s.Call(90, 16, 100, 2, 15, 0, kTextAt >> 4);
+    s.Call(kDrawText, 16, 100, 2, 15, 0, kTextAt >> 4);
     benchmark::ClobberMemory();
   }
 }
@@ -75,7 +77,7 @@ void GetImageFullScreen(benchmark::State& state) {
   Service s(int(state.range(0)));
   const int maxX = s.m->gfx->display().width - 1, maxY = s.m->gfx->display().height - 1;
   for (auto _ : state) {
-    s.Call(29, 0, 0, maxX, maxY, 0, kImageAt >> 4);
+    s.Call(kGetImage, 0, 0, maxX, maxY, 0, kImageAt >> 4);
     benchmark::ClobberMemory();
   }
 }
@@ -84,9 +86,9 @@ BENCHMARK(GetImageFullScreen)->ArgName("type")->Arg(1)->Arg(3);
 void PutImageFullScreen(benchmark::State& state) {
   Service s(int(state.range(0)));
   const int maxX = s.m->gfx->display().width - 1, maxY = s.m->gfx->display().height - 1;
-  s.Call(29, 0, 0, maxX, maxY, 0, kImageAt >> 4);
+  s.Call(kGetImage, 0, 0, maxX, maxY, 0, kImageAt >> 4);
   for (auto _ : state) {
-    s.Call(30, 0, 0, 0, 0, 0, kImageAt >> 4);
+    s.Call(kPutImage, 0, 0, 0, 0, 0, kImageAt >> 4);
     benchmark::ClobberMemory();
   }
 }
@@ -97,7 +99,7 @@ void SmallTriangles1000(benchmark::State& state) {
   for (auto _ : state) {
     for (int i = 0; i < 1000; ++i) {
       const int x = (i * 37) % 620, y = (i * 53) % 330;
-      s.Call(45, x, y, x + 16, y + 3, x + 5, y + 16, i & 15);
+      s.Call(kFillTriangle, x, y, x + 16, y + 3, x + 5, y + 16, i & 15);
     }
     benchmark::ClobberMemory();
   }

@@ -31,7 +31,6 @@ void DrawPerspectiveBench(benchmark::State& state) {
   pc::HeadlessFrontend frontend({});
   pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
   machine.SetFrontend(&frontend);
-  machine.gfx->recordCalls = false;  // as in the program's own runs
   int cubes = 0;
   machine.Run([&] {
     StartBinding();
@@ -49,8 +48,6 @@ void DrawPerspectiveBench(benchmark::State& state) {
     for (uint8_t cell : Cells) cubes += cell;
     for (auto _ : state) {
       DrawPerspective();
-      // The service keeps a record of every call for tests; it must not grow without end here.
-      machine.gfx->calls.clear();
       benchmark::ClobberMemory();
     }
   });
@@ -73,7 +70,6 @@ void PerspectiveTrianglesBench(benchmark::State& state) {
   pc::HeadlessFrontend frontend({});
   pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
   machine.SetFrontend(&frontend);
-  machine.gfx->recordCalls = false;  // as in the program's own runs
   machine.Run([&] {
     StartBinding();
     SetUpColours();
@@ -102,7 +98,6 @@ void PerspectiveTrianglesBench(benchmark::State& state) {
         fill(p2, p5, p4, 0);
         fill(p2, p0, p4, 0);
       }
-      machine.gfx->calls.clear();
       benchmark::ClobberMemory();
     }
     state.counters["triangles"] = double(6 * cubes.size());
@@ -204,6 +199,7 @@ void PerspectivePlainReference(benchmark::State& state) {
   pc::HeadlessFrontend frontend({});
   pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
   machine.SetFrontend(&frontend);
+  machine.gfx->recordCalls = true;  // the calls are replayed on the plain raster
   std::vector<pc::gfx::Call> calls;
   machine.Run([&] {
     StartBinding();

@@ -24,7 +24,6 @@ int main(int argc, char** argv) {
   pc::HeadlessFrontend frontend(std::move(*script));
   pc::Machine machine(pc::Settings{}, pc::ProgramInfo{"Voxora", pc::gfx::Numbering::Main},
                       std::vector<std::string>(argv, argv + argc));
-  machine.gfx->recordCalls = false;
   machine.SetFrontend(&frontend);
   try {
     return machine.Run(VoxoraMain);

@@ -35,7 +35,6 @@ struct VoxoraRun {
         machine(pc::Settings{}, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main},
                 {"voxora", PC_FONT_DIR}) {
     machine.SetFrontend(&frontend);
-    machine.gfx->recordCalls = false;  // as in the program's own runs
   }
   pc::HeadlessFrontend frontend;
   pc::Machine machine;

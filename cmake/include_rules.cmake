@@ -1,8 +1,9 @@
 # Run at build time (cmake -DROOT=... -DSTAMP=... -P include_rules.cmake): the programs see of
-# the machine only the run-time interface, and main.cpp its one start call; no program file
-# includes SDL, libpng or zlib. A file that breaks the rule fails the build with its line.
+# the machine only the run-time interface and the kernel's function codes, and main.cpp its one
+# start call; no program file includes SDL, libpng or zlib. A file that breaks the rule fails
+# the build with its line.
 set(PROGRAM_DIRS app toolkit kernel glyphgrab tilegrab)
-set(ALLOWED machine/dos.h machine/dos_types.h)
+set(ALLOWED machine/dos.h machine/dos_types.h machine/kernel_functions.h)
 set(broken "")
 foreach(dir ${PROGRAM_DIRS})
   file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
@@ -31,7 +32,7 @@ foreach(dir ${PROGRAM_DIRS})
   endforeach()
 endforeach()
 if(broken)
-  message(FATAL_ERROR "A program includes what is not the run-time interface (machine/dos.h; "
-                      "machine/launch.h in main.cpp):\n${broken}")
+  message(FATAL_ERROR "A program includes what is not the run-time interface (machine/dos.h, "
+                      "machine/kernel_functions.h; machine/launch.h in main.cpp):\n${broken}")
 endif()
 file(TOUCH ${STAMP})

@@ -158,7 +158,7 @@ class WindowFrontend final : public Frontend {
   void CloseWindow();
   // Takes the events that have come; how many.
   int Pump(Console& c);
-  void Take(Console& c, const SDL_Event& e);
+  void TranslateEvent(Console& c, const SDL_Event& e);
   bool PictureChanged(Console& c);
   void Present(Console& c);
   void Render(const Console& c);
@@ -318,8 +318,10 @@ void WindowFrontend::OpenWindow(Console& c) {
   std::array<uint32_t, kPointerW * kPointerH> arrow{};
   for (int y = 0; y < kPointerH; ++y) {
     for (int x = 0; x < kPointerW; ++x) {
-      const char c = kPointer[y][x];
-      arrow[std::size_t(y * kPointerW + x)] = c == '#' ? 0xFF000000 : c == 'o' ? 0xFFFFFFFF : 0;
+      const char mark = kPointer[y][x];
+      arrow[std::size_t(y * kPointerW + x)] = mark == '#'   ? 0xFF000000
+                                              : mark == 'o' ? 0xFFFFFFFF
+                                                            : 0;
     }
   }
   SDL_UpdateTexture(pointer_.get(), nullptr, arrow.data(), kPointerW * 4);
@@ -360,7 +362,7 @@ void WindowFrontend::GraphicsMode(Console& c, bool on) {
   CloseWindow();
 }
 
-void WindowFrontend::Take(Console& c, const SDL_Event& e) {
+void WindowFrontend::TranslateEvent(Console& c, const SDL_Event& e) {
   WindowView view;
   if (window_) {
     SDL_GetWindowSize(window_.get(), &view.window.w, &view.window.h);
@@ -402,7 +404,7 @@ int WindowFrontend::Pump(Console& c) {
   int taken = 0;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    Take(c, e);
+    TranslateEvent(c, e);
     ++taken;
   }
   return taken;

@@ -7,14 +7,14 @@
 
 #include "fuzz/fuzz_pc.h"
 #include "machine/gfx/text.h"
+#include "machine/kernel_functions.h"
 
 namespace {
 
 constexpr uint32_t kFontAt = 0x70000;
 constexpr uint32_t kTextAt = 0x72000;
 constexpr uint32_t kNameAt = 0x73000;
-constexpr uint16_t kFillRect = 22, kSelectFont = 89, kDrawText = 90, kLoadFont = 91,
-                   kTextWidth = 92;
+using namespace kernel_functions::main_numbering;
 constexpr uint16_t kOk = 0;
 // The font file: 256 offsets, then 112-byte glyph records of width - 1, height and the rows.
 constexpr std::size_t kRecordsAt = 512, kRecordBytes = 112;

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "machine/kernel_functions.h"
+
 namespace fuzz {
 
 FuzzPc::FuzzPc(int displayType, pc::gfx::Numbering numbering) {
@@ -13,8 +15,7 @@ FuzzPc::FuzzPc(int displayType, pc::gfx::Numbering numbering) {
   settings.displayType = displayType;
   machine = std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"fuzz", numbering},
                                           std::vector<std::string>{});
-  machine->gfx->recordCalls = false;  // the record would grow with every input
-  Call(0);                            // graphics mode, in either numbering
+  Call(kernel_functions::main_numbering::kEnterGraphics);  // the same code in either numbering
 }
 
 uint16_t FuzzPc::Call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx, uint16_t si, uint16_t di,

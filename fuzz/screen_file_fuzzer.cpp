@@ -8,11 +8,12 @@
 #include <vector>
 
 #include "fuzz/fuzz_pc.h"
+#include "machine/kernel_functions.h"
 
 namespace {
 
 constexpr uint32_t kNameAt = 0x73000;
-constexpr uint16_t kLoadScreen = 55;
+using namespace kernel_functions::utility_numbering;
 constexpr uint16_t kOk = 0;
 constexpr std::size_t kSignatureBytes = 8;
 

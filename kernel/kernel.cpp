@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "kernel/mouse.h"
+#include "kernel/words.h"
 
 namespace kernel {
 
@@ -43,8 +44,8 @@ void ResetBinding() {
 
 bool KernelPresent() {
   const uint8_t* vector = dos::Mem(kVectorAddress, 4);
-  const uint16_t offset = uint16_t(vector[0] | vector[1] << 8);
-  const uint16_t segment = uint16_t(vector[2] | vector[3] << 8);
+  const uint16_t offset = GetWord(vector);
+  const uint16_t segment = GetWord(vector + 2);
   for (uint16_t i = 0; i < 3; ++i) {
     // The offset wraps inside the segment, as the CPU's addressing does.
     const dos::FarPtr at{segment, uint16_t(offset + 2 + i)};
@@ -100,7 +101,7 @@ void RestoreOutput() {
   routing.isKept = false;
 }
 
-void HandOver(dos::TextRec& f, void (*writeChar)(char c)) {
+void PassOutputOn(dos::TextRec& f, void (*writeChar)(char c)) {
   if (f.mode != dos::fmOutput) return;
   for (uint16_t i = 0; i < f.bufPos; ++i) {
     if (f.buffer[i] == '\n') {

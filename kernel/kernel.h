@@ -16,6 +16,11 @@ using KernelRegs = dos::Registers;
 constexpr uint8_t kKernelVector = 0x66;
 constexpr uint8_t kMouseVector = 0x33;
 
+// A signed argument as the register carries it: the same 16 bits.
+inline uint16_t AsWord(int16_t v) {
+  return uint16_t(v);
+}
+
 // The one block of the program, shared by every kernel and mouse operation. Registers an
 // operation does not name keep what the previous operation left.
 extern KernelRegs Regs;
@@ -51,6 +56,6 @@ void KeepAndRouteOutput(int (*flush)(dos::TextRec& f));
 void RestoreOutput();
 // What the editions' KernelOutputFlush does: when `f` is open for writing, every character
 // written since the last flush goes to `writeChar` in order, a line end as 13 then 10.
-void HandOver(dos::TextRec& f, void (*writeChar)(char c));
+void PassOutputOn(dos::TextRec& f, void (*writeChar)(char c));
 
 }  // namespace kernel

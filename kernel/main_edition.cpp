@@ -2,58 +2,18 @@
 
 #include <string>
 
+#include "machine/kernel_functions.h"
+
 namespace kernel_main {
 
 namespace {
 
+using kernel::AsWord;
 using kernel::CallKernel;
 using kernel::Regs;
 using kernel::Result;
 
-// The main numbering of the kernel's function codes.
-enum Function : uint16_t {
-  kEnterGraphics = 0,
-  kLeaveGraphics = 1,
-  kGetDisplayMode = 2,
-  kSetPages = 5,
-  kCopyPage = 7,
-  kDrawLine = 15,
-  kDrawHLine = 16,
-  kDrawVLine = 17,
-  kPatternHLine = 19,
-  kFrameRect = 21,
-  kFillRect = 22,
-  kPatternRect = 24,
-  kGetImage = 29,
-  kPutImage = 30,
-  kDrawBitmap = 32,
-  kScrollRectDown = 33,
-  kScrollRectUp = 34,
-  kFillTriangle = 45,
-  kPatternTriangle = 47,
-  kFrameRoundRect = 56,
-  kSetWriteMode = 60,
-  kGetWriteMode = 61,
-  kSetFillPattern = 64,
-  kSetClip = 68,
-  kGetClipLeft = 69,
-  kGetClipTop = 70,
-  kGetClipRight = 71,
-  kGetClipBottom = 72,
-  kClearWindow = 73,
-  kDrawWindowTitle = 74,
-  kWriteChar = 77,
-  kCharWidth = 87,
-  kCharHeight = 88,
-  kSelectFont = 89,
-  kDrawText = 90,
-  kLoadFont = 91,
-  kTextWidth = 92,
-  kMaxX = 110,
-  kMaxY = 111,
-  kPrintPage = 112,
-  kGetDisplayType = 114,
-};
+using namespace kernel_functions::main_numbering;
 
 // After leaving graphics on display type 1 the screen needs a moment to settle.
 constexpr uint16_t kSettleMs = 250;
@@ -62,16 +22,12 @@ constexpr uint16_t kSettleMs = 250;
 dos::ExitProcFn earlierExitProc = nullptr;
 bool graphicsEntered = false;
 
-uint16_t W(int16_t v) {
-  return uint16_t(v);
-}
-
 // The register pattern of the rectangle operations: corners in BX, CX, DX, SI.
 void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  Regs.bx = W(x1);
-  Regs.cx = W(y1);
-  Regs.dx = W(x2);
-  Regs.si = W(y2);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(y1);
+  Regs.dx = AsWord(x2);
+  Regs.si = AsWord(y2);
 }
 
 }  // namespace
@@ -115,7 +71,7 @@ void GraphicsExitHandler() {
 }
 
 int KernelOutputFlush(dos::TextRec& f) {
-  kernel::HandOver(f, WriteChar);
+  kernel::PassOutputOn(f, WriteChar);
   return 0;
 }
 
@@ -130,88 +86,88 @@ int16_t GetDisplayType() {
 }
 
 void SetPages(int16_t shown, int16_t drawn) {
-  Regs.bx = W(shown);
-  Regs.cx = W(drawn);
+  Regs.bx = AsWord(shown);
+  Regs.cx = AsWord(drawn);
   CallKernel(kSetPages);
 }
 
 void CopyPage(int16_t source, int16_t destination) {
-  Regs.bx = W(source);
-  Regs.cx = W(destination);
+  Regs.bx = AsWord(source);
+  Regs.cx = AsWord(destination);
   CallKernel(kCopyPage);
 }
 
 void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kDrawLine);
 }
 
 void DrawHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour) {
-  Regs.bx = W(x1);
-  Regs.cx = W(x2);
-  Regs.dx = W(y);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(x2);
+  Regs.dx = AsWord(y);
+  Regs.si = AsWord(colour);
   CallKernel(kDrawHLine);
 }
 
 void DrawVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour) {
-  Regs.bx = W(x);
-  Regs.cx = W(y1);
-  Regs.dx = W(y2);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y1);
+  Regs.dx = AsWord(y2);
+  Regs.si = AsWord(colour);
   CallKernel(kDrawVLine);
 }
 
 void PatternHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour) {
-  Regs.bx = W(x1);
-  Regs.cx = W(x2);
-  Regs.dx = W(y);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(x2);
+  Regs.dx = AsWord(y);
+  Regs.si = AsWord(colour);
   CallKernel(kPatternHLine);
 }
 
 void FrameRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kFrameRect);
 }
 
 void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kFillRect);
 }
 
 void PatternRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(colour);
+  Regs.di = AsWord(colour);
   CallKernel(kPatternRect);
 }
 
 void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                   int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(x3);
-  Regs.es = W(y3);
-  Regs.ds = W(colour);
+  Regs.di = AsWord(x3);
+  Regs.es = AsWord(y3);
+  Regs.ds = AsWord(colour);
   CallKernel(kFillTriangle);
 }
 
 void PatternTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
                      int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(x3);
-  Regs.es = W(y3);
-  Regs.ds = W(colour);
+  Regs.di = AsWord(x3);
+  Regs.es = AsWord(y3);
+  Regs.ds = AsWord(colour);
   CallKernel(kPatternTriangle);
 }
 
 void FrameRoundRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t corner,
                     int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(corner);
-  Regs.es = W(colour);
+  Regs.di = AsWord(corner);
+  Regs.es = AsWord(colour);
   CallKernel(kFrameRoundRect);
 }
 
@@ -222,17 +178,17 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, dos::FarPtr buffer
 }
 
 void PutImage(int16_t x, int16_t y, dos::FarPtr image) {
-  Regs.bx = W(x);
-  Regs.cx = W(y);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y);
   kernel::SetESDI(image);
   CallKernel(kPutImage);
 }
 
 void DrawBitmap(int16_t x, int16_t y, int16_t foreground, int16_t background, dos::FarPtr bitmap) {
-  Regs.bx = W(x);
-  Regs.cx = W(y);
-  Regs.dx = W(foreground);
-  Regs.si = W(background);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y);
+  Regs.dx = AsWord(foreground);
+  Regs.si = AsWord(background);
   kernel::SetESDI(bitmap);
   CallKernel(kDrawBitmap);
 }
@@ -240,21 +196,21 @@ void DrawBitmap(int16_t x, int16_t y, int16_t foreground, int16_t background, do
 void ScrollRectDown(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t distance,
                     int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(distance);
-  Regs.es = W(colour);
+  Regs.di = AsWord(distance);
+  Regs.es = AsWord(colour);
   CallKernel(kScrollRectDown);
 }
 
 void ScrollRectUp(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t distance,
                   int16_t colour) {
   SetRect(x1, y1, x2, y2);
-  Regs.di = W(distance);
-  Regs.es = W(colour);
+  Regs.di = AsWord(distance);
+  Regs.es = AsWord(colour);
   CallKernel(kScrollRectUp);
 }
 
 void SetWriteMode(int16_t mode) {
-  Regs.bx = W(mode);
+  Regs.bx = AsWord(mode);
   CallKernel(kSetWriteMode);
 }
 
@@ -294,15 +250,15 @@ int16_t GetClipBottom() {
 }
 
 void ClearWindow(int16_t frameStyle, int16_t fillColour, int16_t frameColour) {
-  Regs.bx = W(frameStyle);
-  Regs.cx = W(fillColour);
-  Regs.dx = W(frameColour);
+  Regs.bx = AsWord(frameStyle);
+  Regs.cx = AsWord(fillColour);
+  Regs.dx = AsWord(frameColour);
   CallKernel(kClearWindow);
 }
 
 void DrawWindowTitle(int16_t style, int16_t colour, std::string_view text) {
-  Regs.bx = W(style);
-  Regs.cx = W(colour);
+  Regs.bx = AsWord(style);
+  Regs.cx = AsWord(colour);
   kernel::SetESDI(kernel::KernelString(text));
   CallKernel(kDrawWindowTitle);
 }
@@ -328,10 +284,10 @@ void SelectFont(dos::FarPtr font) {
 }
 
 void DrawText(int16_t x, int16_t y, int16_t style, int16_t colour, std::string_view text) {
-  Regs.bx = W(x);
-  Regs.cx = W(y);
-  Regs.dx = W(style);
-  Regs.si = W(colour);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y);
+  Regs.dx = AsWord(style);
+  Regs.si = AsWord(colour);
   kernel::SetESDI(kernel::KernelString(text));
   CallKernel(kDrawText);
 }
@@ -344,7 +300,7 @@ bool LoadFont(std::string_view fileName, dos::FarPtr font) {
 }
 
 int16_t TextWidth(int16_t style, std::string_view text) {
-  Regs.bx = W(style);
+  Regs.bx = AsWord(style);
   kernel::SetESDI(kernel::KernelString(text));
   CallKernel(kTextWidth);
   return Result();
@@ -361,8 +317,8 @@ int16_t MaxY() {
 }
 
 void PrintPage(int16_t first, int16_t second) {
-  Regs.bx = W(first);
-  Regs.cx = W(second);
+  Regs.bx = AsWord(first);
+  Regs.cx = AsWord(second);
   CallKernel(kPrintPage);
 }
 

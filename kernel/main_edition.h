@@ -89,6 +89,7 @@ int16_t TextWidth(int16_t style, std::string_view text);
 
 int16_t MaxX();
 int16_t MaxY();
+// Prints the drawing page. The two words go to the service in BX and CX, which it ignores.
 void PrintPage(int16_t first, int16_t second);
 
 }  // namespace kernel_main

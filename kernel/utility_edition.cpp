@@ -1,35 +1,20 @@
 #include "kernel/utility_edition.h"
 
+#include "machine/kernel_functions.h"
+
 namespace kernel_util {
 
 namespace {
 
+using kernel::AsWord;
 using kernel::CallKernel;
 using kernel::Regs;
 using kernel::Result;
 
-// The utilities' numbering of the kernel's function codes.
-enum Function : uint16_t {
-  kEnterGraphics = 0,
-  kLeaveGraphics = 1,
-  kGetDisplayMode = 2,
-  kInvertScreen = 3,
-  kClearScreen = 4,
-  kFrameRect = 12,
-  kGetImage = 21,
-  kPutImage = 22,
-  kSetPages = 30,
-  kWriteChar = 35,
-  kSetTextPos = 36,
-  kLoadScreen = 55,
-};
+using namespace kernel_functions::utility_numbering;
 
 // The screen needs a moment to settle after every switch.
 constexpr uint16_t kSettleMs = 250;
-
-uint16_t W(int16_t v) {
-  return uint16_t(v);
-}
 
 }  // namespace
 
@@ -54,7 +39,7 @@ void LeaveGraphics() {
 }
 
 int KernelOutputFlush(dos::TextRec& f) {
-  kernel::HandOver(f, WriteChar);
+  kernel::PassOutputOn(f, WriteChar);
   return 0;
 }
 
@@ -72,33 +57,33 @@ void ClearScreen() {
 }
 
 void SetPages(int16_t shown, int16_t drawn) {
-  Regs.bx = W(shown);
-  Regs.cx = W(drawn);
+  Regs.bx = AsWord(shown);
+  Regs.cx = AsWord(drawn);
   CallKernel(kSetPages);
 }
 
 void FrameRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t mode) {
-  Regs.bx = W(x1);
-  Regs.cx = W(y1);
-  Regs.dx = W(x2);
-  Regs.si = W(y2);
-  Regs.di = W(mode);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(y1);
+  Regs.dx = AsWord(x2);
+  Regs.si = AsWord(y2);
+  Regs.di = AsWord(mode);
   CallKernel(kFrameRect);
 }
 
 void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, dos::FarPtr buffer) {
-  Regs.bx = W(x1);
-  Regs.cx = W(y1);
-  Regs.dx = W(x2);
-  Regs.si = W(y2);
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(y1);
+  Regs.dx = AsWord(x2);
+  Regs.si = AsWord(y2);
   kernel::SetESDI(buffer);
   CallKernel(kGetImage);
 }
 
 void PutImage(int16_t x, int16_t y, int16_t mode, dos::FarPtr image) {
-  Regs.bx = W(x);
-  Regs.cx = W(y);
-  Regs.dx = W(mode);
+  Regs.bx = AsWord(x);
+  Regs.cx = AsWord(y);
+  Regs.dx = AsWord(mode);
   kernel::SetESDI(image);
   CallKernel(kPutImage);
 }
@@ -113,8 +98,8 @@ void SetTextPos(int16_t column, int16_t row) {
     dos::GotoXY(uint8_t(column), uint8_t(row));
     return;
   }
-  Regs.bx = W(column);
-  Regs.cx = W(row);
+  Regs.bx = AsWord(column);
+  Regs.cx = AsWord(row);
   CallKernel(kSetTextPos);
 }
 

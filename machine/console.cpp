@@ -18,7 +18,7 @@ void Console::QueueMove(int x, int y) {
 
 void Console::QueueButtons(uint16_t state) {
   if (!m_.settings.mousePresent) return;
-  queue_.push_back({Input::Buttons, 0, 0, uint16_t(state & 7u), {}});
+  queue_.push_back({Input::ButtonState, 0, 0, uint16_t(state & 7u), {}});
 }
 
 void Console::QueueKey(Key k) {
@@ -27,7 +27,7 @@ void Console::QueueKey(Key k) {
 
 uint16_t Console::QueuedButtons() const {
   for (auto it = queue_.rbegin(); it != queue_.rend(); ++it) {
-    if (it->kind == Input::Buttons) return it->buttons;
+    if (it->kind == Input::ButtonState) return it->buttons;
   }
   return m_.mouse.buttons();
 }

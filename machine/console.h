@@ -90,7 +90,7 @@ class Console {
 
  private:
   struct Input {
-    enum Kind { Move, Buttons, Key } kind = Move;
+    enum Kind { Move, ButtonState, Key } kind = Move;
     int x = 0, y = 0;
     uint16_t buttons = 0;
     pc::Key key;

@@ -139,9 +139,6 @@ void GotoXY(uint8_t column, uint8_t row) {
 void LowVideo() {
   M().text.SetLowIntensity(true);
 }
-void NormVideo() {
-  M().text.SetLowIntensity(false);
-}
 
 void Assign(File& f, std::string_view dosName) {
   f.name = std::string(dosName);
@@ -212,12 +209,6 @@ void SetExitProc(ExitProcFn proc) {
 }
 int ExitCode() {
   return R().exitCode;
-}
-void SetExitCode(int code) {
-  R().exitCode = code;
-}
-bool ErrorPending() {
-  return R().errorPending;
 }
 void ClearError() {
   R().errorPending = false;

@@ -73,10 +73,10 @@ TextRec& Output();
 void Write(std::string_view text);
 void WriteLn(std::string_view text = {});
 
-// Text screen: cursor position (column and row from 1) and the low-intensity attribute.
+// Text screen: cursor position (column and row from 1) and the low-intensity attribute (the
+// machine puts normal text back when the program ends).
 void GotoXY(uint8_t column, uint8_t row);
 void LowVideo();
-void NormVideo();
 
 // ---- Files --------------------------------------------------------------------------------------
 
@@ -118,10 +118,7 @@ using ExitProcFn = void (*)();
 ExitProcFn ExitProc();
 void SetExitProc(ExitProcFn proc);
 int ExitCode();
-void SetExitCode(int code);
-// True while a run-time error is reported; an exit procedure clears it when it reports the error
-// itself.
-bool ErrorPending();
+// An exit procedure that reports a run-time error itself clears it, so the machine does not.
 void ClearError();
 
 [[noreturn]] void Halt(int code);

@@ -21,6 +21,7 @@ Machine* g_current = nullptr;
 // A fatal signal while the program runs becomes a run-time error: the handler jumps back to
 // Machine::Run, which then runs the exit chain like for any other run-time error.
 sigjmp_buf* g_signalTarget = nullptr;
+constexpr bool kTrapHostFaults = PC_TRAP_HOST_FAULTS;
 
 void OnFatalSignal(int sig) {
   if (g_signalTarget != nullptr) siglongjmp(*g_signalTarget, sig);
@@ -105,9 +106,6 @@ Machine::~Machine() {
 
 Machine& Machine::Current() {
   return *g_current;
-}
-bool Machine::HasCurrent() {
-  return g_current != nullptr;
 }
 
 void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stub,
@@ -200,10 +198,14 @@ int Machine::Run(const std::function<void()>& body) {
 
   const int sig = sigsetjmp(target, 1);
   if (sig == 0) {
-    g_signalTarget = &target;
-    sigaction(SIGFPE, &action, &oldFpe);
-    sigaction(SIGSEGV, &action, &oldSegv);
-    sigaction(SIGBUS, &action, &oldBus);
+    // Without the trap (PC_TRAP_HOST_FAULTS=0, for the sanitizer builds) a fault of the host
+    // code stays a crash that the sanitizer reports; the program's own errors still end it.
+    if (kTrapHostFaults) {
+      g_signalTarget = &target;
+      sigaction(SIGFPE, &action, &oldFpe);
+      sigaction(SIGSEGV, &action, &oldSegv);
+      sigaction(SIGBUS, &action, &oldBus);
+    }
     try {
       body();
       endWith(0, false);
@@ -212,19 +214,23 @@ int Machine::Run(const std::function<void()>& body) {
     } catch (const MachineOff&) {
       g_signalTarget = nullptr;
       throw;
+#if PC_TRAP_HOST_FAULTS
     } catch (const std::bad_alloc&) {
       endWith(203, true);
     } catch (...) {
       endWith(217, true);
+#endif
     }
   } else {
     // Arrived here from a fatal signal.
     endWith(RunErrorForSignal(sig), true);
   }
-  g_signalTarget = nullptr;
-  sigaction(SIGFPE, &oldFpe, nullptr);
-  sigaction(SIGSEGV, &oldSegv, nullptr);
-  sigaction(SIGBUS, &oldBus, nullptr);
+  if (kTrapHostFaults) {
+    g_signalTarget = nullptr;
+    sigaction(SIGFPE, &oldFpe, nullptr);
+    sigaction(SIGSEGV, &oldSegv, nullptr);
+    sigaction(SIGBUS, &oldBus, nullptr);
+  }
 
   // The exit chain: each procedure is taken out before it runs, so it runs once; a procedure
   // may end the program again (Halt) and the chain goes on with what is left.
@@ -237,8 +243,10 @@ int Machine::Run(const std::function<void()>& body) {
       rt.exitCode = end.code;
     } catch (const MachineOff&) {
       throw;
+#if PC_TRAP_HOST_FAULTS
     } catch (...) {
       endWith(217, true);
+#endif
     }
   }
   if (rt.output.flushFunc != nullptr) rt.output.flushFunc(rt.output);

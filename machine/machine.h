@@ -53,7 +53,7 @@ struct TextScreen {
   void SetLowIntensity(bool on);
 };
 
-class Machine : private gfx::ServiceHost {
+class Machine final : private gfx::ServiceHost {
  public:
   Machine(const Settings& settings, const ProgramInfo& program, std::vector<std::string> args);
   ~Machine();
@@ -62,7 +62,6 @@ class Machine : private gfx::ServiceHost {
 
   // The machine the run-time interface talks to.
   static Machine& Current();
-  static bool HasCurrent();
 
   void SetFrontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }

@@ -11,8 +11,6 @@ int RunSession(const Settings& settings, const Program& program, std::vector<std
   const ProgramInfo info{program.name, program.edition == Edition::Main ? gfx::Numbering::Main
                                                                         : gfx::Numbering::Utility};
   Machine machine(settings, info, std::move(args));
-  // A program's own run keeps no call record: a long session would hold every call.
-  if (machine.gfx) machine.gfx->recordCalls = false;
   const std::unique_ptr<Frontend> frontend = makeFrontend(machine.console());
   machine.SetFrontend(frontend.get());
   machine.console().SetListener(listener);

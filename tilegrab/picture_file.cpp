@@ -2,18 +2,7 @@
 
 #include <cstring>
 
-namespace {
-
-uint16_t GetWord(const uint8_t* p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
-
-void PutWord(uint8_t* p, uint16_t value) {
-  p[0] = uint8_t(value);
-  p[1] = uint8_t(value >> 8);
-}
-
-}  // namespace
+#include "kernel/words.h"
 
 void EncodePicDef(const PicDef& def, uint8_t* out) {
   PutWord(out, def.picCount);

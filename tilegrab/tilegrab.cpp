@@ -2,13 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "kernel/capture.h"
+#include "kernel/integer_text.h"
 #include "kernel/utility_edition.h"
 #include "machine/dos.h"
 #include "tilegrab/picture_file.h"
-#include "tilegrab/size_argument.h"
 
 namespace {
 
@@ -43,9 +44,9 @@ struct TilegrabRun {
 
 // A size argument from 0 to `max`; anything else ends the program before graphics are touched.
 int16_t ReadSize(int index, int16_t max) {
-  int16_t size = 0;
-  if (!ReadInteger(dos::ParamStr(index), size) || size < 0 || size > max) FatalError();
-  return size;
+  const std::optional<int16_t> size = ReadInteger(dos::ParamStr(index));
+  if (!size || *size < 0 || *size > max) FatalError();
+  return *size;
 }
 
 void ShowPicNo(const TilegrabRun& run) {

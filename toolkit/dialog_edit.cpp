@@ -5,10 +5,11 @@
 
 #include "kernel/main_edition.h"
 #include "toolkit/dialog_draw.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/point_in_rect.h"
 
 using namespace kernel_main;
-using namespace dialog_keys;
+using namespace key_codes;
 
 namespace {
 

@@ -8,9 +8,10 @@
 #include "toolkit/dialog_draw.h"
 #include "toolkit/dialog_edit.h"
 #include "toolkit/dialog_list.h"
+#include "toolkit/key_codes.h"
 
 using namespace kernel_main;
-using namespace dialog_keys;
+using namespace key_codes;
 
 namespace {
 

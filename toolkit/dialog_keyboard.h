@@ -21,14 +21,6 @@ enum DialogAction : uint8_t {
   ActNone = 9,      // nothing for the loop; a list may still search by the character
 };
 
-// Keyboard codes the dialog loops know: characters, and the scan codes that follow a 0.
-namespace dialog_keys {
-constexpr char kCtrlC = 3, kCtrlE = 5, kBackspace = 8, kTab = 9, kEnter = 13, kCtrlR = 18,
-               kCtrlX = 24, kEscape = 27, kSpace = 32;
-constexpr char kScanBackTab = 15, kScanHome = 71, kScanUp = 72, kScanPageUp = 73, kScanLeft = 75,
-               kScanDown = 80, kScanPageDown = 81;
-}  // namespace dialog_keys
-
 // Reads one key (both halves of an extended key) and gives its action; `character` is what was
 // read, 0 for an extended key.
 DialogAction ReadAction(char& character);

@@ -6,11 +6,12 @@
 #include "toolkit/dialog_draw.h"
 #include "toolkit/dialog_edit.h"
 #include "toolkit/dialog_list.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/point_in_rect.h"
 #include "toolkit/scroll_bar.h"
 
 using namespace kernel_main;
-using namespace dialog_keys;
+using namespace key_codes;
 
 namespace {
 

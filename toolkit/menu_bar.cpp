@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "kernel/main_edition.h"
+#include "kernel/words.h"
 #include "toolkit/colours_fonts.h"
+#include "toolkit/key_codes.h"
 #include "toolkit/point_in_rect.h"
 #include "toolkit/save_stack.h"
 
@@ -14,12 +16,7 @@ namespace {
 
 constexpr int16_t kTextStyle = 2;
 
-constexpr char kEsc = 27;
-constexpr char kEnter = 13;
-constexpr uint8_t kLeft = 75;
-constexpr uint8_t kRight = 77;
-constexpr uint8_t kUp = 72;
-constexpr uint8_t kDown = 80;
+using namespace key_codes;
 
 char Upper(char c) {
   return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
@@ -28,14 +25,17 @@ bool IsLetter(char c) {
   return Upper(c) >= 'A' && Upper(c) <= 'Z';
 }
 
+// Entries that can be chosen and disabled ones show their text; separators do not.
+bool HasText(const MenuEntry& e) {
+  return e.kind == EntryKind::Choosable || e.kind == EntryKind::Disabled;
+}
 bool Enabled(const MenuEntry* e) {
-  return e != nullptr && e->kind == 0;
+  return e != nullptr && e->kind == EntryKind::Choosable;
 }
 
 // A bitmap's header: width - 1, then the row count, little-endian words.
 int16_t BitmapWord(dos::FarPtr bitmap, int index) {
-  const uint8_t* p = dos::Mem(bitmap, 4) + 2 * index;
-  return int16_t(p[0] | p[1] << 8);
+  return int16_t(GetWord(dos::Mem(bitmap, 4) + 2 * index));
 }
 int16_t BitmapWidth(dos::FarPtr bitmap) {
   return int16_t(BitmapWord(bitmap, 0) + 1);
@@ -71,11 +71,12 @@ int16_t TitleWidth(const Menu& t) {
 
 // Where a press opens the title `width` pixels wide.
 bool InTitle(const Menu& t, int16_t width, int16_t x, int16_t y) {
-  return PointInRect(x, y, t.x - 2, t.y, t.x + width + 2, t.titleBottom - 1);
+  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + width + 2),
+                     int16_t(t.titleBottom - 1));
 }
 // While a title without entries is held, the row titleBottom counts as well.
 bool InTitleWithBottom(const Menu& t, int16_t width, int16_t x, int16_t y) {
-  return PointInRect(x, y, t.x - 2, t.y, t.x + width + 2, t.titleBottom);
+  return PointInRect(x, y, int16_t(t.x - 2), t.y, int16_t(t.x + width + 2), t.titleBottom);
 }
 
 bool InBar(const MenuBar& bar, int16_t x, int16_t y) {
@@ -83,7 +84,7 @@ bool InBar(const MenuBar& bar, int16_t x, int16_t y) {
 }
 
 // Marks or unmarks an entry by exclusive-or.
-void ToggleBar(const Menu& t, const MenuEntry& e) {
+void ToggleEntryHighlight(const Menu& t, const MenuEntry& e) {
   SetWriteMode(2);
   FillRect(t.boxLeft + 1, e.top, t.boxRight - 1, e.bottom, HighlightColour);
   SetWriteMode(3);
@@ -197,7 +198,7 @@ void TrackMouse(PollState& s, Menu* t) {
   MenuEntry* lit = nullptr;
   auto toggle = [&t](MenuEntry* e) {
     HideMouse();
-    ToggleBar(*t, *e);
+    ToggleEntryHighlight(*t, *e);
     ShowMouse();
   };
   auto unlight = [&] {
@@ -282,20 +283,20 @@ void KeyboardMenu(PollState& s, Menu* t) {
   int n = EnabledCount(*t);
   if (n > 0) {
     SettleCurrentEntry(*t);
-    ToggleBar(*t, *t->currentEntry);
+    ToggleEntryHighlight(*t, *t->currentEntry);
   }
   bool escaped = false;
   while (!s.done && !escaped) {
     const char c = dos::ReadKey();
     const uint8_t ext = c == 0 ? uint8_t(dos::ReadKey()) : 0;
-    if (n > 0) ToggleBar(*t, *t->currentEntry);
+    if (n > 0) ToggleEntryHighlight(*t, *t->currentEntry);
     auto choose = [&] {
       t->chosen = true;
       if (n > 0) t->currentEntry->chosen = true;
       s.chosen = true;
       s.done = true;
     };
-    if (c == kEsc) {
+    if (c == kEscape) {
       escaped = true;
     } else if (c == kEnter) {
       choose();
@@ -309,18 +310,18 @@ void KeyboardMenu(PollState& s, Menu* t) {
           }
         }
       }
-    } else if (c == 0 && (ext == kLeft || ext == kRight)) {
+    } else if (c == 0 && (ext == kScanLeft || ext == kScanRight)) {
       CloseTitle(s.areaSaved);
-      t = ext == kLeft ? PrevTitle(s.bar, t) : NextTitle(s.bar, t);
+      t = ext == kScanLeft ? PrevTitle(s.bar, t) : NextTitle(s.bar, t);
       DrawPullDown(s.bar, *t, s.areaSaved);
       n = EnabledCount(*t);
       if (n > 0) SettleCurrentEntry(*t);
-    } else if (c == 0 && ext == kUp && n > 0) {
+    } else if (c == 0 && ext == kScanUp && n > 0) {
       t->currentEntry = PrevEnabled(*t, t->currentEntry);
-    } else if (c == 0 && ext == kDown && n > 0) {
+    } else if (c == 0 && ext == kScanDown && n > 0) {
       t->currentEntry = NextEnabled(*t, t->currentEntry);
     }
-    if (n > 0) ToggleBar(*t, *t->currentEntry);
+    if (n > 0) ToggleEntryHighlight(*t, *t->currentEntry);
   }
   if (escaped) CloseTitle(s.areaSaved);
   if (MousePresent) ShowMouse();
@@ -371,10 +372,10 @@ void LayoutMenus(MenuBar& bar) {
       e->chosen = false;
       e->top = a;
       int16_t h = bar.lineHeight - 1;
-      if (e->kind == 0 || e->kind == 1) {
+      if (HasText(*e)) {
         int16_t width = TextWidth(kTextStyle, e->text);
         if (!dos::IsNil(e->bitmap)) {
-          width += BitmapWidth(e->bitmap) + 2 * bar.charWidth;
+          width = int16_t(width + BitmapWidth(e->bitmap) + 2 * bar.charWidth);
           if (BitmapHeight(e->bitmap) + 4 > bar.lineHeight) h = BitmapHeight(e->bitmap) + 4;
         }
         if (width > widest) widest = width;
@@ -382,9 +383,9 @@ void LayoutMenus(MenuBar& bar) {
       e->bottom = a + h;
       a = e->bottom + 1;
     }
-    t->boxWidth = 5 * bar.charWidth + widest;
+    t->boxWidth = int16_t(5 * bar.charWidth + widest);
     t->boxLeft = t->x;
-    t->boxRight = t->boxLeft + t->boxWidth - 1;
+    t->boxRight = int16_t(t->boxLeft + t->boxWidth - 1);
     if (t->firstEntry != nullptr) {
       t->boxTop = t->titleBottom;
       t->boxBottom = a + bar.lineHeight;
@@ -397,7 +398,7 @@ void LayoutMenus(MenuBar& bar) {
 
 void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved) {
   SetClip(0, 0, MaxX(), MaxY());
-  const int16_t titleRight = t.x + TitleWidth(t) + 4;
+  const int16_t titleRight = int16_t(t.x + TitleWidth(t) + 4);
   int16_t left = t.x, right = titleRight;
   if (t.firstEntry != nullptr) {
     left = t.boxLeft;
@@ -416,25 +417,26 @@ void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved) {
   ClearWindow(0, PullDownColour, MenuLineColour);
   const int16_t m = bar.charWidth;
   for (const MenuEntry* e = t.firstEntry; e != nullptr; e = e->next) {
-    const int16_t mid = (e->top + e->bottom) / 2;
-    if (e->kind == 0 || e->kind == 1) {
+    const int16_t mid = int16_t((e->top + e->bottom) / 2);
+    if (HasText(*e)) {
       if (!dos::IsNil(e->bitmap)) {
-        DrawText(t.boxLeft + 2 * m, mid - bar.lineHeight / 2, kTextStyle, TextColour, e->text);
-        DrawBitmap(t.boxRight - 2 * m - BitmapWidth(e->bitmap), e->top + 2, MenuLineColour,
-                   WindowColour, e->bitmap);
+        DrawText(int16_t(t.boxLeft + 2 * m), int16_t(mid - bar.lineHeight / 2), kTextStyle,
+                 TextColour, e->text);
+        DrawBitmap(int16_t(t.boxRight - 2 * m - BitmapWidth(e->bitmap)), int16_t(e->top + 2),
+                   MenuLineColour, WindowColour, e->bitmap);
       } else {
-        DrawText(t.boxLeft + 2 * m, e->top, kTextStyle, TextColour, e->text);
+        DrawText(int16_t(t.boxLeft + 2 * m), e->top, kTextStyle, TextColour, e->text);
       }
-      if (e->kind == 1) {
+      if (e->kind == EntryKind::Disabled) {
         // Half the text's pixels take the pull-down colour: greyed.
         SelectBackdropPattern();
         SetWriteMode(1);
         PatternRect(t.boxLeft + 1, e->top, t.boxRight - 1, e->bottom, PullDownColour);
         SetWriteMode(3);
       }
-    } else if (e->kind == 2) {
+    } else if (e->kind == EntryKind::Line) {
       DrawHLine(t.boxLeft + 1, t.boxRight - 1, mid, MenuLineColour);
-    } else if (e->kind == 3) {
+    } else if (e->kind == EntryKind::DottedLine) {
       SelectBackdropPattern();
       PatternHLine(t.boxLeft + 1, t.boxRight - 1, mid, MenuLineColour);
     }

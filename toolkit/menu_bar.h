@@ -8,9 +8,12 @@
 
 #include "machine/dos.h"
 
+// What a line of a pull-down menu is.
+enum class EntryKind : uint8_t { Choosable = 0, Disabled = 1, Line = 2, DottedLine = 3 };
+
 // One line of a pull-down menu.
 struct MenuEntry {
-  uint8_t kind = 0;  // 0 can be chosen, 1 disabled, 2 separator line, 3 dotted separator
+  EntryKind kind = EntryKind::Choosable;
   std::string text;  // up to 32 characters
   char hotKey = 0;   // letter that chooses the entry while its pull-down is open by keyboard
   int16_t top = 0;   // the entry's rows, set by LayoutMenus

@@ -7,6 +7,7 @@
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
+#include "machine/kernel_functions.h"
 #include "machine/memory.h"
 
 namespace pc::gfx {
@@ -14,7 +15,7 @@ namespace pc::gfx {
 namespace {
 
 // Registers carry 16-bit signed coordinates, sizes and colours.
-int S(uint16_t v) {
+int Signed(uint16_t v) {
   return int(int16_t(v));
 }
 
@@ -96,138 +97,147 @@ Canvas GraphicsService::Drawing() {
 }
 
 void GraphicsService::HandleMain(dos::Registers& r) {
+  using namespace kernel_functions::main_numbering;
   const DisplayInfo& d = state_.display;
   const int mode = state_.writeMode;
   switch (r.ax) {
-    case 0:
+    case kEnterGraphics:
       EnterGraphics();
       break;
-    case 1:
+    case kLeaveGraphics:
       LeaveGraphics();
       break;
-    case 2:
+    case kGetDisplayMode:
       r.ax = uint16_t(state_.mode);
       break;
-    case 5:
+    case kSetPages:
       SetPages(r.bx, r.cx);
       break;
-    case 7:
+    case kCopyPage:
       CopyPage(r.bx, r.cx);
       break;
-    case 15:
-      DrawLine(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+    case kDrawLine:
+      DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Signed(r.si), Solid(r.di));
       break;
-    case 16:
-      FillSpan(Drawing(S(r.dx), S(r.dx)), S(r.bx), S(r.cx), S(r.dx), Solid(r.si));
+    case kDrawHLine:
+      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Solid(r.si));
       break;
-    case 17:
-      DrawLine(Drawing(S(r.cx), S(r.dx)), S(r.bx), S(r.cx), S(r.bx), S(r.dx), Solid(r.si));
+    case kDrawVLine:
+      DrawLine(Drawing(Signed(r.cx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.bx),
+               Signed(r.dx), Solid(r.si));
       break;
-    case 19:
-      FillSpan(Drawing(S(r.dx), S(r.dx)), S(r.bx), S(r.cx), S(r.dx), Patterned(r.si));
+    case kPatternHLine:
+      FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Patterned(r.si));
       break;
-    case 21:
-      FrameRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+    case kFrameRect:
+      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                Signed(r.si), Solid(r.di));
       break;
-    case 22:
-      FillRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Solid(r.di));
+    case kFillRect:
+      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Signed(r.si), Solid(r.di));
       break;
-    case 24:
-      FillRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), Patterned(r.di));
+    case kPatternRect:
+      FillRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+               Signed(r.si), Patterned(r.di));
       break;
-    case 29:
+    case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
+               memory_, Far(r.es, r.di));
       break;
-    case 30:
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
+    case kPutImage:
+      PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
-    case 32:
-      DrawBitmap(Drawing(), S(r.bx), S(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
+    case kDrawBitmap:
+      DrawBitmap(Drawing(), Signed(r.bx), Signed(r.cx), Colour(r.dx), Colour(r.si), mode, memory_,
                  Far(r.es, r.di));
       break;
-    case 33:
-    case 34: {
+    case kScrollRectDown:
+    case kScrollRectUp: {
       const Brush fill{kModeReplace, Colour(r.es), nullptr};
-      const int distance = std::max(S(r.di), 0);
-      ScrollRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si),
-                 r.ax == 33 ? distance : -distance, fill);
+      const int distance = std::max(Signed(r.di), 0);
+      ScrollRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                 Signed(r.si), r.ax == kScrollRectDown ? distance : -distance, fill);
       break;
     }
-    case 45:
-      FillTriangle(Drawing(S(r.cx), S(r.si), S(r.es)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
-                   S(r.es), Solid(r.ds));
+    case kFillTriangle:
+      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
+                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Solid(r.ds));
       break;
-    case 47:
-      FillTriangle(Drawing(S(r.cx), S(r.si), S(r.es)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
-                   S(r.es), Patterned(r.ds));
+    case kPatternTriangle:
+      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
+                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Patterned(r.ds));
       break;
-    case 56:
-      FrameRoundRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), S(r.di),
-                     Solid(r.es));
+    case kFrameRoundRect:
+      FrameRoundRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                     Signed(r.si), Signed(r.di), Solid(r.es));
       break;
-    case 60:
-      if (ValidWriteMode(S(r.bx))) state_.writeMode = S(r.bx);
+    case kSetWriteMode:
+      if (ValidWriteMode(Signed(r.bx))) state_.writeMode = Signed(r.bx);
       break;
-    case 61:
+    case kGetWriteMode:
       r.ax = uint16_t(state_.writeMode);
       break;
-    case 64:
+    case kSetFillPattern:
       SetFillPattern(Far(r.es, r.di));
       break;
-    case 68:
-      SetClip(S(r.bx), S(r.cx), S(r.dx), S(r.si));
+    case kSetClip:
+      SetClip(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si));
       break;
-    case 69:
+    case kGetClipLeft:
       r.ax = uint16_t(state_.clip.left);
       break;
-    case 70:
+    case kGetClipTop:
       r.ax = uint16_t(state_.clip.top);
       break;
-    case 71:
+    case kGetClipRight:
       r.ax = uint16_t(state_.clip.right);
       break;
-    case 72:
+    case kGetClipBottom:
       r.ax = uint16_t(state_.clip.bottom);
       break;
-    case 73:
-      ClearWindow(S(r.bx), r.cx, r.dx);
+    case kClearWindow:
+      ClearWindow(Signed(r.bx), r.cx, r.dx);
       break;
-    case 74:
+    case kDrawWindowTitle:
       DrawWindowTitle(r.cx, Far(r.es, r.di));
       break;
-    case 77:
+    case kWriteChar:
       WriteChar(uint8_t(r.bx));
       break;
-    case 87:
+    case kCharWidth:
       r.ax = uint16_t(d.cellWidth);
       break;
-    case 88:
+    case kCharHeight:
       r.ax = uint16_t(d.cellHeight);
       break;
-    case 89:
+    case kSelectFont:
       state_.font = Far(r.es, r.di);
       state_.fontSelected = true;
       break;
-    case 90:
-      DrawTextAt(S(r.bx), S(r.cx), r.si, Far(r.es, r.di));
+    case kDrawText:
+      DrawTextAt(Signed(r.bx), Signed(r.cx), r.si, Far(r.es, r.di));
       break;
-    case 91:
+    case kLoadFont:
       r.ax = LoadFont(Far(r.ds, r.si), Far(r.es, r.di)) ? kOk : kFailed;
       break;
-    case 92:
+    case kTextWidth:
       r.ax = uint16_t(TextWidthOf(Far(r.es, r.di)));
       break;
-    case 110:
+    case kMaxX:
       r.ax = uint16_t(d.width - 1);
       break;
-    case 111:
+    case kMaxY:
       r.ax = uint16_t(d.height - 1);
       break;
-    case 112:
+    case kPrintPage:
       PrintPage();
       break;
-    case 114:
+    case kGetDisplayType:
       r.ax = uint16_t(d.type);
       break;
     default:
@@ -236,52 +246,55 @@ void GraphicsService::HandleMain(dos::Registers& r) {
 }
 
 void GraphicsService::HandleUtility(dos::Registers& r) {
+  using namespace kernel_functions::utility_numbering;
   const DisplayInfo& d = state_.display;
   switch (r.ax) {
-    case 0:
+    case kEnterGraphics:
       EnterGraphics();
       break;
-    case 1:
+    case kLeaveGraphics:
       LeaveGraphics();
       break;
-    case 2:
+    case kGetDisplayMode:
       r.ax = uint16_t(state_.mode);
       break;
-    case 3:
+    case kInvertScreen:
       InvertScreen();
       break;
-    case 4: {
+    case kClearScreen: {
       auto& page = state_.pages[std::size_t(state_.drawnPage)];
       std::fill(page.begin(), page.end(), 0);
       if (state_.drawnPage == state_.shownPage) WholeShownPageChanged();
       break;
     }
-    case 12: {
+    case kFrameRect: {
       // The capture rectangle: every colour bit, so exclusive-or shows on any picture.
-      const int mode = ValidWriteMode(S(r.di)) ? S(r.di) : kModeXor;
+      const int mode = ValidWriteMode(Signed(r.di)) ? Signed(r.di) : kModeXor;
       const Brush brush{mode, uint8_t(d.colours - 1), nullptr};
-      FrameRect(Drawing(S(r.cx), S(r.si)), S(r.bx), S(r.cx), S(r.dx), S(r.si), brush);
+      FrameRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+                Signed(r.si), brush);
       break;
     }
-    case 21:
+    case kGetImage:
       GetImage(state_.pages[std::size_t(state_.drawnPage)].data(), d.width, d.height,
-               Normalised(S(r.bx), S(r.cx), S(r.dx), S(r.si)), d.planes, memory_, Far(r.es, r.di));
+               Normalised(Signed(r.bx), Signed(r.cx), Signed(r.dx), Signed(r.si)), d.planes,
+               memory_, Far(r.es, r.di));
       break;
-    case 22: {
-      const int mode = ValidWriteMode(S(r.dx)) ? S(r.dx) : kModeReplace;
-      PutImage(Drawing(), S(r.bx), S(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
+    case kPutImage: {
+      const int mode = ValidWriteMode(Signed(r.dx)) ? Signed(r.dx) : kModeReplace;
+      PutImage(Drawing(), Signed(r.bx), Signed(r.cx), d.planes, mode, memory_, Far(r.es, r.di));
       break;
     }
-    case 30:
+    case kSetPages:
       SetPages(r.bx, r.cx);
       break;
-    case 35:
+    case kWriteChar:
       WriteChar(uint8_t(r.bx));
       break;
-    case 36:
-      SetTextPos(S(r.bx), S(r.cx));
+    case kSetTextPos:
+      SetTextPos(Signed(r.bx), Signed(r.cx));
       break;
-    case 55:
+    case kLoadScreen:
       r.ax = LoadScreen(Far(r.ds, r.si)) ? kOk : kFailed;
       break;
     default:

@@ -78,10 +78,10 @@ class GraphicsService {
   // so a front end compares or copies those rows alone; taking them forgets them.
   RowRange TakeChangedRows();
 
-  // Every call, in order, for tests. The programs' own runs switch it off: a long session
-  // would otherwise keep every call in memory.
+  // Every call, in order, when a test switches the record on; off otherwise, as a long session
+  // would keep every call in memory.
   std::vector<Call> calls;
-  bool recordCalls = true;
+  bool recordCalls = false;
 
  private:
   void HandleMain(dos::Registers& r);

@@ -86,7 +86,7 @@ FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded
   return ConvertFontFile(file, loaded);
 }
 
-Face::Face(const BuiltinFont& builtin) : builtin_(builtin), tallest_(builtin.height) {}
+Face::Face(const BuiltinFont& builtin) : builtin_(builtin) {}
 
 namespace {
 
@@ -125,7 +125,6 @@ std::optional<Face> Face::FromBytes(const uint8_t* data, std::size_t size) {
       return std::nullopt;
     }
     face.offsets_[std::size_t(c)] = uint16_t(at);
-    face.tallest_ = std::max(face.tallest_, height);
     at += 2 + ((data[at + 1] & kBlankGlyph) ? 0 : GlyphBits(width, height));
   }
   if (at > size) return std::nullopt;

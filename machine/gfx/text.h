@@ -48,7 +48,6 @@ class Face {
 
   int Width(uint8_t c) const;
   int Height(uint8_t c) const;
-  int TallestGlyph() const { return tallest_; }
   // Row y of glyph c, leftmost pixel in bit 31.
   uint32_t RowBits(uint8_t c, int y) const;
 
@@ -57,7 +56,6 @@ class Face {
   BuiltinFont builtin_;
   const uint8_t* loaded_ = nullptr;
   std::array<uint16_t, 256> offsets_{};  // of each glyph's width byte in the loaded form
-  int tallest_ = 0;
 };
 
 // The face of a loaded form in memory, parsed once and used again while the form's bytes are

@@ -8,9 +8,12 @@
 
 #include "app/app_state.h"
 #include "app/cell_space.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
 
 namespace {
+
+using namespace kernel_functions::main_numbering;
 
 // Display type 3: 8 x 14 character cells, 38 x 18 grid cells from (32, 28).
 constexpr int kW = 8;
@@ -50,8 +53,9 @@ struct VoxoraRun {
   int FillsOf(int16_t x1, int16_t y1, int16_t x2, int16_t y2) const {
     int n = 0;
     for (const auto& call : pc->machine->gfx->calls)
-      n += call.function == 22 && int16_t(call.regs.bx) == x1 && int16_t(call.regs.cx) == y1 &&
-           int16_t(call.regs.dx) == x2 && int16_t(call.regs.si) == y2;
+      n += call.function == kFillRect && int16_t(call.regs.bx) == x1 &&
+           int16_t(call.regs.cx) == y1 && int16_t(call.regs.dx) == x2 &&
+           int16_t(call.regs.si) == y2;
     return n;
   }
   int GridDraws() const { return FillsOf(30, 26, 602, 298); }
@@ -122,7 +126,7 @@ TEST(CommandLoop, AltPHighlightsPlusNotPrint) {
   // The first area saved on the bar (the about box saves its own below it) is the highlight
   // of the title Alt+P opened.
   for (const auto& call : run.pc->machine->gfx->calls) {
-    if (call.function != 29 || call.regs.cx != 0) continue;
+    if (call.function != kGetImage || call.regs.cx != 0) continue;
     EXPECT_EQ(int16_t(call.regs.bx), kPlus * kW);
     break;
   }

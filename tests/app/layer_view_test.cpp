@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/cell_space.h"
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
 #include "toolkit/colours_fonts.h"
 
@@ -44,7 +45,7 @@ struct LayerPc {
   support::TestPc pc;
 };
 
-constexpr uint16_t kFillRect = 22;
+using namespace kernel_functions::main_numbering;
 
 TEST(LayerGrid, GeometryFollowsTheCharacterCell) {
   const struct {

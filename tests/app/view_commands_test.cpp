@@ -9,8 +9,8 @@
 #include "app/app_state.h"
 #include "app/cell_space.h"
 #include "app/command_loop.h"
-#include "app/number_input.h"
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/save_stack.h"
@@ -20,52 +20,6 @@ namespace {
 
 using namespace kernel_main;
 
-TEST(ReadInteger, WholeTextMustBeANumber) {
-  const struct {
-    std::string text;
-    std::optional<int16_t> value;
-  } rows[] = {
-      {"15", 15},
-      {"7", 7},
-      {" 7", 7},
-      {"   12", 12},
-      {"0", 0},
-      {"-1", -1},
-      {"+3", 3},
-      {"007", 7},
-      {"$F", 15},
-      {"$0f", 15},
-      {"$10", 16},
-      {"-$A", -10},
-      {"32767", 32767},
-      {"-32768", -32768},
-      {"32768", std::nullopt},
-      {"-32769", std::nullopt},
-      {"$8000", std::nullopt},
-      {"99999999999", std::nullopt},
-      {"", std::nullopt},
-      {"   ", std::nullopt},
-      {"x", std::nullopt},
-      {"1x", std::nullopt},
-      {"7 ", std::nullopt},
-      {"1 2", std::nullopt},
-      {"-", std::nullopt},
-      {"+", std::nullopt},
-      {"$", std::nullopt},
-      {"-$", std::nullopt},
-      {"$G", std::nullopt},
-      {"12$", std::nullopt},
-      {"- 1", std::nullopt},
-      {"--1", std::nullopt},
-      {"1.5", std::nullopt},
-      {"\t7", std::nullopt},
-      {"A", std::nullopt},
-  };
-  for (const auto& row : rows) {
-    EXPECT_EQ(ReadInteger(row.text), row.value) << '"' << row.text << '"';
-  }
-}
-
 // Display type 3 (8 x 14 cells): the grid area and the label area, and in the input box the
 // field (216, 142)-(257, 160) and the buttons OK (240, 182) and Cancel (352, 182).
 constexpr int16_t kGrid[4] = {30, 26, 602, 298};
@@ -73,7 +27,7 @@ constexpr int16_t kLabel[4] = {520, 0, 639, 14};
 const std::string kField = "click left 230 150\n";
 const std::string kCancel = "click left 352 182\n";
 
-constexpr uint16_t kFillRect = 22, kFillTriangle = 45, kSetClip = 68, kPrintPage = 112;
+using namespace kernel_functions::main_numbering;
 
 // Printed pages go to the test's temporary folder.
 pc::Settings PrintToTemp() {

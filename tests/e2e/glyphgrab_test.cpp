@@ -159,7 +159,7 @@ int DesignY(int code) {
 }
 
 TEST(Glyphgrab, ACapturedFontShowsInVoxora) {
-  if (!fs::exists(support::BinDir() + "/voxora")) GTEST_SKIP() << "voxora not built yet";
+  ASSERT_TRUE(fs::exists(support::BinDir() + "/voxora")) << "voxora is not built";
   Folder f;
   capture_test::ScreenPicture glyphs;
   for (int code = 0; code < 256; ++code)

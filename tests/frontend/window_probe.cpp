@@ -37,7 +37,7 @@ double Microseconds(Clock::duration d) {
 double CpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
 uint8_t PatternColour(int x, int y, const pc::gfx::DisplayInfo& d) {

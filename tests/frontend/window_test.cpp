@@ -2,7 +2,6 @@
 // scene, the pointer over it, clicks and keys as PC codes, pacing, sound, closing, and what
 // happens without a display.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -15,6 +14,7 @@
 #include "frontend/window_geometry.h"
 #include "machine/gfx/display.h"
 #include "tests/frontend/x_session.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -24,27 +24,7 @@ using test::Screenshot;
 
 constexpr int kStartMs = 10'000;
 
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<uint32_t> rgb;
-  uint32_t At(int x, int y) const { return rgb[std::size_t(y) * width + x]; }
-};
-
-bool ReadPng(const std::string& path, Picture& p) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> bytes(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return false;
-  p.width = int(image.width);
-  p.height = int(image.height);
-  p.rgb.resize(std::size_t(p.width) * p.height);
-  for (std::size_t i = 0; i < p.rgb.size(); ++i) {
-    p.rgb[i] = uint32_t(bytes[3 * i]) << 16 | uint32_t(bytes[3 * i + 1]) << 8 | bytes[3 * i + 2];
-  }
-  return true;
-}
+using support::Picture;
 
 std::string TempPath(const std::string& name) {
   return ::testing::TempDir() + "window_" + std::to_string(getpid()) + "_" + name;
@@ -57,8 +37,8 @@ Picture HeadlessScene(int display) {
   Child c = Child::Start({PC_WINDOW_PROBE, "scene"},
                          {{"PC_SCRIPT", script}, {"PC_DISPLAY", std::to_string(display)}});
   EXPECT_EQ(c.Wait(kStartMs), 0) << c.errors();
-  Picture p;
-  EXPECT_TRUE(ReadPng(png, p)) << png;
+  const Picture p = support::ReadPicture(png);
+  EXPECT_GT(p.width, 0) << png;
   std::remove(script.c_str());
   std::remove(png.c_str());
   return p;
@@ -80,10 +60,10 @@ int Mismatches(const Screenshot& shot, const pc::Rect& r, const Picture& expecte
     const int wy = r.y + int((y + 0.5) * r.h / expected.height);
     for (int x = 0; x < expected.width; ++x) {
       const int wx = r.x + int((x + 0.5) * r.w / expected.width);
-      if (shot.At(wx, wy) != expected.At(x, y)) {
+      if (shot.At(wx, wy) != expected.Rgb(x, y)) {
         char what[96];
         std::snprintf(what, sizeof what, "pixel (%d, %d) at (%d, %d): %06X, expected %06X", x, y,
-                      wx, wy, shot.At(wx, wy), expected.At(x, y));
+                      wx, wy, shot.At(wx, wy), expected.Rgb(x, y));
         report(what);
       }
     }
@@ -271,7 +251,7 @@ TEST_F(WindowTest, ThePointerIsDrawnOverThePictureNeverIntoIt) {
       for (int x = 0; x < d.width; ++x) {
         const uint32_t got =
             shot.At(r.x + int((x + 0.5) * r.w / d.width), r.y + int((y + 0.5) * r.h / d.height));
-        if (got == scene.At(x, y)) continue;
+        if (got == scene.Rgb(x, y)) continue;
         ++changed;
         if (x < kX || y < kY || x >= kX + 16 || y >= kY + 16) ++outside;
         if (got != 0 && got != 0xFFFFFF) ++notBlackOrWhite;

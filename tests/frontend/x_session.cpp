@@ -17,6 +17,8 @@
 #include <random>
 #include <thread>
 
+#include "tests/support/test_root.h"
+
 extern char** environ;
 
 namespace test {
@@ -235,12 +237,7 @@ bool XSession::Start(std::string& why, bool& missing) {
     why = "Xvfb is not installed";
     return false;
   }
-  char dir[] = "/tmp/window-test-XXXXXX";
-  if (mkdtemp(dir) == nullptr) {
-    why = "no temporary folder";
-    return false;
-  }
-  authFile_ = std::string(dir) + "/cookie";
+  authFile_ = support::FreshDir("window-test") + "/cookie";
   if (!WriteCookie(authFile_)) {
     why = "cannot write the X cookie";
     return false;

@@ -11,6 +11,7 @@
 
 #include "machine/gfx/png_file.h"
 #include "tests/gfx/gfx_fixture.h"
+#include "tests/support/picture.h"
 
 namespace gfx_test {
 namespace {
@@ -50,48 +51,13 @@ bool WritePng(const std::string& path, int width, int height, int colourType, in
   return std::fclose(f) == 0 && written;
 }
 
-struct Png {
-  int width = 0, height = 0;
-  std::vector<uint8_t> pixels;  // palette indices
-};
-
-// libpng jumps back to setjmp on errors, so the file is opened and closed by the caller.
-Png ReadIndexedPng(std::FILE* f) {
-  Png out;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return Png{};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  png_set_packing(png);
-  png_read_update_info(png, info);
-  out.width = int(png_get_image_width(png, info));
-  out.height = int(png_get_image_height(png, info));
-  out.pixels.resize(std::size_t(out.width) * out.height);
-  for (int y = 0; y < out.height; ++y)
-    png_read_row(png, out.pixels.data() + y * out.width, nullptr);
-  png_destroy_read_struct(&png, &info, nullptr);
-  return out;
-}
-
-Png ReadIndexedPng(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return Png{};
-  Png out = ReadIndexedPng(f);
-  std::fclose(f);
-  return out;
-}
-
 struct Files : ::testing::Test {
   void SetUp() override {
-    dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = support::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   uint16_t LoadScreen(Pc& p, const std::string& path) {
     p.PokeString(kNameAt, path);
-    return p.Call(kULoadScreen, 0, 0, 0, Far(kNameAt).offset, 0, 0, Far(kNameAt).segment);
+    return p.Call(util::kLoadScreen, 0, 0, 0, Far(kNameAt).offset, 0, 0, Far(kNameAt).segment);
   }
   std::string dir;
 };
@@ -199,7 +165,7 @@ TEST_F(Files, IndexedPicturesOfSmallDepthLandOnTheDrawingPage) {
   // Two bits a pixel: 0 1 2 3 / 3 2 1 0.
   ASSERT_TRUE(WritePng(path, 4, 2, PNG_COLOR_TYPE_PALETTE, 2, {{0x1B}, {0xE4}}, palette));
   Pc p(3, Numbering::Utility);
-  p.Call(kUSetPages, 0, 1);
+  p.Call(util::kSetPages, 0, 1);
   EXPECT_EQ(LoadScreen(p, path), 0);
   const std::vector<uint8_t> expected = {0, 14, 1, 15, 15, 1, 14, 0};
   for (int i = 0; i < 8; ++i)
@@ -335,7 +301,7 @@ TEST_F(Files, CompressedDataPastThePictureIsNeverInflated) {
     z.next_out = out.data();
     z.avail_out = uInt(out.size());
     EXPECT_NE(deflate(&z, flush), Z_STREAM_ERROR);
-    out.resize(out.size() - z.avail_out);
+    out.resize(std::size_t(z.next_out - out.data()));  // what deflate wrote
     return out;
   };
   const std::vector<uint8_t> head = compress(Z_FULL_FLUSH, kMiB);  // the header, the rows
@@ -389,7 +355,7 @@ TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
   ASSERT_TRUE(fs::exists(dir + "/PAGE0003.PNG"));
   // 640 x 200 prints as 1280 x 960: columns doubled, each row 4 or 5 times; the page printed is
   // the drawing page.
-  const Png first = ReadIndexedPng(dir + "/PAGE0002.PNG");
+  const support::Picture first = support::ReadPicture(dir + "/PAGE0002.PNG");
   ASSERT_EQ(first.width, 1280);
   ASSERT_EQ(first.height, 960);
   for (int y = 0; y < 960; ++y) {
@@ -398,7 +364,7 @@ TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {
           << x << "," << y;
     }
   }
-  const Png second = ReadIndexedPng(dir + "/PAGE0003.PNG");
+  const support::Picture second = support::ReadPicture(dir + "/PAGE0003.PNG");
   EXPECT_EQ(second.pixels[std::size_t(959 * 1280 + 640)], 1);
   EXPECT_EQ(second.pixels[std::size_t(956 * 1280 + 640)], 1);
   EXPECT_EQ(second.pixels[std::size_t(955 * 1280 + 640)], 0);
@@ -426,12 +392,12 @@ TEST_F(Files, PrintedPagesAreFourByThreeAndShowEveryScreenPixel) {
   const Case cases[] = {{1, 1440, 1080}, {2, 1280, 960}, {3, 1920, 1440}, {4, 1280, 960}};
   for (const Case& c : cases) {
     SCOPED_TRACE("display type " + std::to_string(c.type));
-    const std::string out = TempDir("print_shape_" + std::to_string(c.type));
+    const std::string out = support::FreshDir("print_shape_" + std::to_string(c.type));
     Pc p(c.type, Numbering::Main, out);
     p.Noise(uint32_t(c.type));
     const std::vector<uint8_t> screen = p.Drawn();
     p.Call(kPrintPage, 1, 1);
-    const Png page = ReadIndexedPng(out + "/PAGE0001.PNG");
+    const support::Picture page = support::ReadPicture(out + "/PAGE0001.PNG");
     ASSERT_EQ(page.width, c.width);
     ASSERT_EQ(page.height, c.height);
     EXPECT_NEAR(double(page.width) / page.height / (4.0 / 3.0), 1.0, 0.01);

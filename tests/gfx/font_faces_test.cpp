@@ -35,9 +35,7 @@ int Ink(Pc& p, int x1, int y1, int x2, int y2, int c) {
 
 TEST(FontFaces, EveryFaceDrawsALineOnEveryDisplayType) {
   for (const Face& f : kFaces) {
-    if (!std::filesystem::exists(std::string(PC_FONT_DIR) + "/" + f.file)) {
-      GTEST_SKIP() << "the built fonts are not there";
-    }
+    ASSERT_TRUE(std::filesystem::exists(std::string(PC_FONT_DIR) + "/" + f.file)) << f.file;
   }
   const char* keep = std::getenv("FONT_FACES_DIR");
   for (int type = 1; type <= 4; ++type) {

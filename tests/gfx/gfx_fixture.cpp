@@ -110,13 +110,6 @@ bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(f) == 0 && ok;
 }
 
-std::string TempDir(const std::string& name) {
-  const std::filesystem::path dir = std::filesystem::path(PC_GFX_OUTPUT_DIR) / "tmp" / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir.string();
-}
-
 std::vector<std::size_t> Changed(const std::vector<uint8_t>& before,
                                  const std::vector<uint8_t>& after) {
   std::vector<std::size_t> out;

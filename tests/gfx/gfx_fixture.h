@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "machine/dos.h"
+#include "machine/kernel_functions.h"
 #include "machine/machine.h"
+#include "tests/support/test_root.h"
 
 namespace gfx_test {
 
@@ -21,53 +23,9 @@ constexpr uint32_t kStringAt = 0x72000;  // zero-terminated strings
 constexpr uint32_t kNameAt = 0x73000;    // file names
 constexpr uint32_t kPatternAt = 0x74000;
 
-// Main numbering codes.
-enum Main : uint16_t {
-  kSetPages = 5,
-  kCopyPage = 7,
-  kDrawLine = 15,
-  kDrawHLine = 16,
-  kDrawVLine = 17,
-  kPatternHLine = 19,
-  kFrameRect = 21,
-  kFillRect = 22,
-  kPatternRect = 24,
-  kGetImage = 29,
-  kPutImage = 30,
-  kDrawBitmap = 32,
-  kScrollDown = 33,
-  kScrollUp = 34,
-  kFillTriangle = 45,
-  kPatternTriangle = 47,
-  kFrameRoundRect = 56,
-  kSetWriteMode = 60,
-  kGetWriteMode = 61,
-  kSetFillPattern = 64,
-  kSetClip = 68,
-  kClearWindow = 73,
-  kDrawWindowTitle = 74,
-  kWriteChar = 77,
-  kCharWidth = 87,
-  kCharHeight = 88,
-  kSelectFont = 89,
-  kDrawText = 90,
-  kLoadFont = 91,
-  kTextWidth = 92,
-  kPrintPage = 112,
-};
-
-// Utility numbering codes.
-enum Utility : uint16_t {
-  kUInvert = 3,
-  kUClear = 4,
-  kUFrameRect = 12,
-  kUGetImage = 21,
-  kUPutImage = 22,
-  kUSetPages = 30,
-  kUWriteChar = 35,
-  kUSetTextPos = 36,
-  kULoadScreen = 55,
-};
+// The kernel's function codes: the main numbering by name, the utilities' as util::k...
+using namespace kernel_functions::main_numbering;
+namespace util = kernel_functions::utility_numbering;
 
 dos::FarPtr Far(uint32_t linear);
 
@@ -114,8 +72,6 @@ class Pc {
 // A font file of 256 glyphs of one size; glyph c has its pixels set where `pixel` says.
 std::vector<uint8_t> MakeFontFile(int width, int height, bool (*pixel)(int c, int x, int y));
 bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
-// A fresh empty folder under the test output folder.
-std::string TempDir(const std::string& name);
 
 // Pixels of `after` that differ from `before`, as indices.
 std::vector<std::size_t> Changed(const std::vector<uint8_t>& before,

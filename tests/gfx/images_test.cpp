@@ -127,13 +127,13 @@ TEST(Images, MainPutImageObeysTheWriteModeAndUtilityItsModeArgument) {
   EXPECT_EQ(p.At(4, 0), (5 ^ 3) | 5);
 
   Pc u(3, Numbering::Utility);
-  u.Call(kUClear);
+  u.Call(util::kClearScreen);
   for (int x = 0; x < 8; ++x) u.Drawn()[std::size_t(x)] = 5;
-  u.Call(kUGetImage, 0, 0, 7, 0, Far(kImageAt).offset, Far(kImageAt).segment);
+  u.Call(util::kGetImage, 0, 0, 7, 0, Far(kImageAt).offset, Far(kImageAt).segment);
   for (int x = 0; x < 8; ++x) u.Drawn()[std::size_t(x)] = 3;
-  u.Call(kUPutImage, 0, 0, 2, 0, Far(kImageAt).offset, Far(kImageAt).segment);
+  u.Call(util::kPutImage, 0, 0, 2, 0, Far(kImageAt).offset, Far(kImageAt).segment);
   EXPECT_EQ(u.At(4, 0), 5 ^ 3);
-  u.Call(kUPutImage, 0, 0, 3, 0, Far(kImageAt).offset, Far(kImageAt).segment);
+  u.Call(util::kPutImage, 0, 0, 3, 0, Far(kImageAt).offset, Far(kImageAt).segment);
   EXPECT_EQ(u.At(4, 0), 5);
 }
 

@@ -1,7 +1,6 @@
 // Lines, rectangles, triangles, rounded outlines and scrolling: clipping, write modes, each
 // pixel painted once, patterns aligned to the screen.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -24,7 +23,7 @@ bool TestGlyph(int c, int x, int y) {
 // measures and draws what the font holds.
 std::string TestFontPath() {
   static const std::string path = [] {
-    const std::string p = TempDir("raster_font_" + std::to_string(::getpid())) + "/TEST.FON";
+    const std::string p = support::FreshDir("raster_font") + "/TEST.FON";
     WriteFile(p, MakeFontFile(7, 11, TestGlyph));
     return p;
   }();
@@ -354,7 +353,7 @@ TEST(RoundFrames, CornersAreCutAndTheOutlineIsSymmetric) {
 }
 
 TEST(Scrolling, ContentsMoveAndTheFreedStripTakesTheColour) {
-  for (const uint16_t code : {kScrollDown, kScrollUp}) {
+  for (const uint16_t code : {kScrollRectDown, kScrollRectUp}) {
     Pc p(3);
     p.Noise(3);
     const std::vector<uint8_t> before = p.Drawn();
@@ -364,8 +363,8 @@ TEST(Scrolling, ContentsMoveAndTheFreedStripTakesTheColour) {
       for (int x = 0; x < p.width(); ++x) {
         const bool inside = x >= 100 && x <= 200 && y >= 40 && y <= 140;
         uint8_t expected = old(x, y);
-        if (inside && code == kScrollDown) expected = y < 47 ? 12 : old(x, y - 7);
-        if (inside && code == kScrollUp) expected = y > 133 ? 12 : old(x, y + 7);
+        if (inside && code == kScrollRectDown) expected = y < 47 ? 12 : old(x, y - 7);
+        if (inside && code == kScrollRectUp) expected = y > 133 ? 12 : old(x, y + 7);
         ASSERT_EQ(p.At(x, y), expected) << code << ": " << x << "," << y;
       }
     }
@@ -377,7 +376,7 @@ TEST(Scrolling, FurtherThanTheRectangleFillsItAndStaysInsideTheClip) {
   p.Noise(5);
   const std::vector<uint8_t> before = p.Drawn();
   p.Clip(0, 0, 150, 349);
-  p.Call(kScrollUp, 100, 40, 200, 60, 500, 4);
+  p.Call(kScrollRectUp, 100, 40, 200, 60, 500, 4);
   for (int y = 0; y < p.height(); ++y) {
     for (int x = 0; x < p.width(); ++x) {
       const bool inside = x >= 100 && x <= 150 && y >= 40 && y <= 60;

@@ -1,14 +1,14 @@
 // A scene of every kind of drawing on the two-colour and the sixteen-colour display, compared
-// with reference pictures. A missing reference is written out and the test fails, for a person
-// to look at; a mismatch writes the actual picture beside the reference.
+// with reference pictures (see tests/support/picture.h).
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <filesystem>
 
 #include "machine/gfx/display.h"
 #include "machine/gfx/png_file.h"
 #include "tests/gfx/gfx_fixture.h"
+#include "tests/support/golden.h"
+#include "tests/support/picture.h"
 
 namespace gfx_test {
 namespace {
@@ -59,7 +59,7 @@ void DrawScene(Pc& p, const std::string& fontPath) {
   p.PutImage(500, 140);
   p.Poke(kImageAt, {15, 0, 4, 0, 0xFF, 0xFF, 0x81, 0x81, 0x81, 0x81, 0xFF, 0xFF});
   p.Call(kDrawBitmap, 600, 20, 0, white, Far(kImageAt).offset, Far(kImageAt).segment);
-  p.Call(kScrollDown, 600, 20, 615, 40, 3, colour(12));
+  p.Call(kScrollRectDown, 600, 20, 615, 40, 3, colour(12));
   // A cube as the perspective view draws one: front, bottom and left faces of triangle
   // pairs, then five edges.
   struct Pt {
@@ -88,65 +88,52 @@ std::vector<uint32_t> Palette(Pc& p) {
   return palette;
 }
 
-// libpng jumps back to setjmp on errors, so the file is opened and closed by the caller.
-std::vector<uint8_t> ReadPixels(std::FILE* f, int width, int height) {
-  std::vector<uint8_t> pixels;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return {};
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  if (int(png_get_image_width(png, info)) == width &&
-      int(png_get_image_height(png, info)) == height) {
-    pixels.resize(std::size_t(width) * height);
-    for (int y = 0; y < height; ++y) png_read_row(png, pixels.data() + y * width, nullptr);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return pixels;
-}
-
-std::vector<uint8_t> ReadPixels(const std::string& path, int width, int height) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return {};
-  std::vector<uint8_t> pixels = ReadPixels(f, width, height);
-  std::fclose(f);
-  return pixels;
-}
-
 class Scene : public ::testing::TestWithParam<int> {};
 
 TEST_P(Scene, MatchesTheReferencePicture) {
   const int type = GetParam();
-  const std::string fonts = TempDir("scene_font_" + std::to_string(type));
-  const std::string fontPath = fonts + "/SCENE.FON";
+  const std::string fontPath = support::FreshDir("scene_font") + "/SCENE.FON";
   WriteFile(fontPath, MakeFontFile(7, 11, Slanted));
   Pc p(type);
   DrawScene(p, fontPath);
-  const std::string name = "scene_type" + std::to_string(type) + ".png";
-  const std::string reference = std::string(PC_GFX_GOLDEN_DIR) + "/" + name;
-  const std::string actual = std::string(PC_GFX_OUTPUT_DIR) + "/" + name;
-  ASSERT_TRUE(pc::gfx::WriteIndexedPng(actual, p.width(), p.height(), p.Drawn(), Palette(p)));
-  if (!fs::exists(reference)) {
-    fs::create_directories(PC_GFX_GOLDEN_DIR);
-    fs::copy_file(actual, reference);
-    FAIL() << "no reference picture: wrote " << reference << "; look at it and keep it";
-  }
-  EXPECT_EQ(ReadPixels(reference, p.width(), p.height()), p.Drawn())
-      << "the scene differs from " << reference << "; the picture drawn is " << actual;
+  EXPECT_TRUE(support::MatchesGolden(PC_GFX_GOLDEN_DIR,
+                                     "scene_type" + std::to_string(type) + ".png", p.width(),
+                                     p.height(), p.Drawn(), Palette(p)));
 }
 
-// The same scene in the built fonts, to look at (not compared: the fonts are built elsewhere).
+// The same scene in the built font of the display. Those fonts come from the system's console
+// fonts, so there is no reference picture; instead the loaded font file must draw exactly what
+// the built-in font made from it draws, the fonts may change nothing but the text, and the text
+// must be there. The picture is kept in the build folder for a look.
 TEST_P(Scene, WrittenWithTheBuiltFontsForALook) {
   const int type = GetParam();
-  Pc p(type);
   const std::string font = std::string(PC_FONT_DIR) + (type == 1 ? "/STD9X14.FON" : "/STD8X14.FON");
-  DrawScene(p, fs::exists(font) ? font : "");
+  ASSERT_TRUE(fs::exists(font)) << font;
+  Pc built(type), builtIn(type), blank(type);
+  DrawScene(built, font);
+  DrawScene(builtIn, "");
+  const std::string blankFont = support::FreshDir("blank_font") + "/BLANK.FON";
+  WriteFile(blankFont, MakeFontFile(type == 1 ? 9 : 8, 14, [](int, int, int) { return false; }));
+  DrawScene(blank, blankFont);
   EXPECT_TRUE(pc::gfx::WriteIndexedPng(
-      std::string(PC_GFX_OUTPUT_DIR) + "/look_type" + std::to_string(type) + ".png", p.width(),
-      p.height(), p.Drawn(), Palette(p)));
+      std::string(PC_GFX_LOOK_DIR) + "/look_type" + std::to_string(type) + ".png", built.width(),
+      built.height(), built.Drawn(), Palette(built)));
+
+  EXPECT_EQ(built.Drawn(), builtIn.Drawn()) << "the font file and the built-in font differ";
+  // The text line and the title bar hold every pixel the text may change.
+  auto inText = [](int x, int y) {
+    return (y >= 196 && y < 220 && x >= 15 && x < 640) ||
+           (y >= 110 && y < 140 && x >= 440 && x <= 620);
+  };
+  int textPixels = 0;
+  for (int y = 0; y < built.height(); ++y) {
+    for (int x = 0; x < built.width(); ++x) {
+      if (built.At(x, y) == blank.At(x, y)) continue;
+      ASSERT_TRUE(inText(x, y)) << "the font changed the picture at " << x << "," << y;
+      ++textPixels;
+    }
+  }
+  EXPECT_GT(textPixels, 200) << "the text is missing";
 }
 
 INSTANTIATE_TEST_SUITE_P(DisplayTypes, Scene, ::testing::Values(1, 3));

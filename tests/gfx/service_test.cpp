@@ -69,12 +69,12 @@ TEST(Service, UtilityClearScreenClearsTheDrawingPageAndInvertTheShownOne) {
   Pc p(3, Numbering::Utility);
   p.Noise();
   const std::vector<uint8_t> shown = p.Page(0);
-  p.Call(kUSetPages, 0, 1);
+  p.Call(util::kSetPages, 0, 1);
   p.Noise(9);
-  p.Call(kUClear);
+  p.Call(util::kClearScreen);
   EXPECT_EQ(p.Page(1), std::vector<uint8_t>(640 * 350, 0));
   EXPECT_EQ(p.Page(0), shown);
-  p.Call(kUInvert);
+  p.Call(util::kInvertScreen);
   for (std::size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(p.Page(0)[i], shown[i] ^ 15);
   EXPECT_EQ(p.Page(1), std::vector<uint8_t>(640 * 350, 0));
 }
@@ -83,9 +83,9 @@ TEST(Service, InvertTwiceOnTwoColoursRestores) {
   Pc p(1, Numbering::Utility);
   p.Noise();
   const std::vector<uint8_t> before = p.Page(0);
-  p.Call(kUInvert);
+  p.Call(util::kInvertScreen);
   EXPECT_EQ(p.Page(0)[0], before[0] ^ 1);
-  p.Call(kUInvert);
+  p.Call(util::kInvertScreen);
   EXPECT_EQ(p.Page(0), before);
 }
 
@@ -94,11 +94,11 @@ TEST(Service, UtilityFrameInExclusiveOrComesAndGoes) {
     Pc p(type, Numbering::Utility);
     p.Noise();
     const std::vector<uint8_t> before = p.Drawn();
-    p.Call(kUFrameRect, 700, 340, 600, 300, 2);  // reaching past the screen's edge
+    p.Call(util::kFrameRect, 700, 340, 600, 300, 2);  // reaching past the screen's edge
     EXPECT_NE(p.Drawn(), before);
     EXPECT_EQ(p.At(630, 340), before[std::size_t(340 * p.width() + 630)] ^ (p.colours() - 1))
         << "on the bottom edge, inverted";
-    p.Call(kUFrameRect, 700, 340, 600, 300, 2);
+    p.Call(util::kFrameRect, 700, 340, 600, 300, 2);
     EXPECT_EQ(p.Drawn(), before);
   }
 }
@@ -152,9 +152,13 @@ TEST(Service, ReachedThroughTheVectorWhereverItPointsAtTheTime) {
   EXPECT_EQ(displayType(0x60), 3);
 }
 
-TEST(Service, CallsAreRecordedWithTheirRegisters) {
+TEST(Service, CallsAreRecordedWithTheirRegistersOnlyWhenAsked) {
   Pc p(3);
   p.Fill(1, 2, 3, 4, 5);
+  EXPECT_TRUE(p.m->gfx->calls.empty()) << "the record is off unless a test asks for it";
+  p.m->gfx->recordCalls = true;
+  p.Fill(1, 2, 3, 4, 5);
+  ASSERT_EQ(p.m->gfx->calls.size(), 1u);
   const pc::gfx::Call& last = p.m->gfx->calls.back();
   EXPECT_EQ(last.function, kFillRect);
   EXPECT_EQ(last.regs.di, 5);
@@ -193,7 +197,7 @@ TEST(Service, ChangedRowsHoldEveryRowThatChanged) {
       {"clipped", [](Pc& p) { p.Clip(0, 30, 639, 35), p.Fill(0, 0, 50, 100, 3); }, {30, 35}},
       {"two calls", [](Pc& p) { p.Fill(0, 5, 9, 6, 1), p.Fill(0, 100, 9, 101, 1); }, {5, 101}},
       {"text", [](Pc& p) { p.Text(0, 200, 15, "Wq"); }, {0, 349}},
-      {"a scroll", [](Pc& p) { p.Call(kScrollDown, 0, 100, 639, 120, 3, 0, 2); }, {100, 120}},
+      {"a scroll", [](Pc& p) { p.Call(kScrollRectDown, 0, 100, 639, 120, 3, 0, 2); }, {100, 120}},
       {"the whole screen", [](Pc& p) { p.Call(kSetPages, 0, 0); }, {0, 349}},
       {"the hidden page", [](Pc& p) { p.Call(kSetPages, 0, 1), p.Fill(0, 0, 9, 9, 1); }, {0, 349}},
       {"nothing drawn", [](Pc& p) { p.Width("abc"), p.Call(kGetWriteMode); }, {0, -1}},

@@ -17,7 +17,7 @@ bool Box(int, int x, int y) {
 
 struct TextTest : ::testing::Test {
   void SetUp() override {
-    dir = TempDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = support::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   std::string Font(const std::string& name, const std::vector<uint8_t>& bytes) {
     const std::string path = dir + "/" + name;
@@ -285,14 +285,13 @@ TEST_F(TextTest, TextCursorWrapsAndObeysReturnAndLineFeed) {
         if (p.At(column * 8 + x, row * 14 + y) != 0) return true;
     return false;
   };
-  p.Call(kUSetTextPos, 80, 3);
-  p.Call(kUWriteChar, 0xDB);  // a full block, in the last column
-  p.Call(kUWriteChar, 0xDB);  // wraps to the next row
-  p.Call(kUWriteChar, 13);
-  p.Call(kUWriteChar, 10);
-  p.Call(kUWriteChar, 0xDB);
-  const bool builtInDrawn = cellLit(79, 2);
-  if (!builtInDrawn) GTEST_SKIP() << "the built-in font is blank in this build";
+  p.Call(util::kSetTextPos, 80, 3);
+  p.Call(util::kWriteChar, 0xDB);  // a full block, in the last column
+  p.Call(util::kWriteChar, 0xDB);  // wraps to the next row
+  p.Call(util::kWriteChar, 13);
+  p.Call(util::kWriteChar, 10);
+  p.Call(util::kWriteChar, 0xDB);
+  ASSERT_TRUE(cellLit(79, 2)) << "the built-in font draws nothing";
   EXPECT_TRUE(cellLit(0, 3));
   EXPECT_TRUE(cellLit(0, 4));
   EXPECT_FALSE(cellLit(1, 3));
@@ -303,8 +302,8 @@ TEST_F(TextTest, TextRowTwentyFiveOfTheTallCellDisplayStaysPut) {
   // written where it is, without scrolling the picture.
   Pc p(1, Numbering::Utility);
   for (int x = 0; x < 720; ++x) p.Drawn()[std::size_t(x)] = 1;
-  p.Call(kUSetTextPos, 50, 25);
-  p.Call(kUWriteChar, 'C');
+  p.Call(util::kSetTextPos, 50, 25);
+  p.Call(util::kWriteChar, 'C');
   EXPECT_EQ(p.At(5, 0), 1) << "the picture did not scroll";
 }
 

@@ -45,7 +45,7 @@ TEST(GlyphFromPlanes, FourPlanesBecomeOne) {
     for (int row = 0; row < size.height; ++row)
       for (int byte = 0; byte < rowBytes; ++byte) {
         const int plane = (row + byte) % 5;
-        const uint8_t expected = plane < 4 ? uint8_t(0x81u >> ((row + plane) % 4)) : 0;
+        const uint8_t expected = plane < 4 ? uint8_t(0x81u >> ((row + plane) % 4)) : uint8_t{0};
         ASSERT_EQ(record[4 + row * rowBytes + byte], expected) << row << "," << byte;
       }
     for (std::size_t i = 4 + std::size_t(rowBytes) * size.height; i < record.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "glyphgrab/font_file.h"
+#include "machine/kernel_functions.h"
 #include "tests/glyphgrab/screen_picture.h"
 #include "tests/support/e2e.h"
 #include "tests/support/test_pc.h"
@@ -19,11 +20,7 @@ using capture_test::Click;
 using capture_test::Repeat;
 namespace fs = std::filesystem;
 
-constexpr uint16_t kFrameRect = 12;
-constexpr uint16_t kInvertScreen = 3;
-constexpr uint16_t kGetImage = 21;
-constexpr uint16_t kWriteChar = 35;
-constexpr uint16_t kSetTextPos = 36;
+using namespace kernel_functions::utility_numbering;
 
 std::vector<uint8_t> BlankFont() {
   std::vector<uint8_t> font(kFontFileSize);

@@ -68,8 +68,10 @@ inline constexpr uint32_t kMouseStandIn = 0xF0060;
 
 inline std::unique_ptr<pc::Machine> MakeMachine(pc::gfx::Numbering numbering,
                                                 pc::Settings settings = {}) {
-  return std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"test", numbering},
-                                       std::vector<std::string>{"test"});
+  auto m = std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"test", numbering},
+                                         std::vector<std::string>{"test"});
+  if (m->gfx) m->gfx->recordCalls = true;  // the tests look at the service's calls
+  return m;
 }
 
 // The zero-terminated string at `p`, and whether a 0 was found within `limit` bytes.

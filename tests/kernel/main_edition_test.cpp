@@ -28,6 +28,8 @@ struct MainEdition : ::testing::Test {
   Recorder recorder;
 };
 
+// The codes are written out as numbers here, not taken from machine/kernel_functions.h: this
+// table checks that the names there carry the kernel's numbers.
 TEST_F(MainEdition, EveryOperationSendsItsCodeAndNamedRegistersOnly) {
   UseRecorder();
   const std::vector<OperationRow> rows = {
@@ -175,7 +177,7 @@ TEST_F(MainEdition, LoadFontIsTrueOnlyWhenAxIsZero) {
   UseRecorder();
   const std::pair<uint16_t, bool> rows[] = {{0, true}, {1, false}, {2, false}, {0xFFFF, false}};
   for (const auto& [ax, loaded] : rows) {
-    recorder.answer = [ax](dos::Registers& r) { r.ax = ax; };
+    recorder.answer = [ax = ax](dos::Registers& r) { r.ax = ax; };
     EXPECT_EQ(km::LoadFont("STD8X14.FON", kBuffer), loaded) << ax;
   }
 }
@@ -214,8 +216,8 @@ TEST_F(MainEdition, StringsArriveZeroTerminatedAndCutTo254) {
     const std::string expected = s.substr(0, row.arriving);
 
     km::DrawText(0, 0, 2, 1, s);
-    const dos::Registers& text = recorder.calls.back();
-    const auto [drawn, drawnEnds] = ReadZString(*m, {text.es, text.di});
+    const dos::Registers& call = recorder.calls.back();
+    const auto [drawn, drawnEnds] = ReadZString(*m, {call.es, call.di});
     EXPECT_TRUE(drawnEnds);
     EXPECT_EQ(drawn, expected);
 
@@ -295,7 +297,7 @@ TEST_F(MainEdition, LeaveGraphicsWaits250MsExactlyWhenTheModeReadsOneAfterwards)
   const std::pair<uint16_t, uint64_t> rows[] = {{0, 0}, {1, 250'000}, {2, 0}, {3, 0}, {4, 0}};
   for (const auto& [mode, waitUs] : rows) {
     SCOPED_TRACE(mode);
-    recorder.answer = [mode](dos::Registers& r) {
+    recorder.answer = [mode = mode](dos::Registers& r) {
       if (r.ax == 2) r.ax = mode;
     };
     const uint64_t entered = m->clockUs;

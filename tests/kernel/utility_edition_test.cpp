@@ -31,6 +31,8 @@ struct UtilityEdition : ::testing::Test {
   Recorder recorder;
 };
 
+// The codes are written out as numbers here, not taken from machine/kernel_functions.h: this
+// table checks that the names there carry the kernel's numbers.
 TEST_F(UtilityEdition, EveryOperationSendsItsCodeAndNamedRegistersOnly) {
   UseRecorder();
   const std::vector<OperationRow> rows = {
@@ -64,7 +66,7 @@ TEST_F(UtilityEdition, ResultsAreReadFromAx) {
   EXPECT_EQ(ku::GetDisplayMode(), 3);
   const std::pair<uint16_t, bool> rows[] = {{0, true}, {1, false}, {0xFFFF, false}};
   for (const auto& [ax, loaded] : rows) {
-    recorder.answer = [ax](dos::Registers& r) { r.ax = ax; };
+    recorder.answer = [ax = ax](dos::Registers& r) { r.ax = ax; };
     EXPECT_EQ(ku::LoadScreen("PICTURE.SCR"), loaded) << ax;
   }
 }
@@ -86,7 +88,7 @@ TEST_F(UtilityEdition, FileNamesArriveZeroTerminatedAndCutTo254) {
 TEST_F(UtilityEdition, EnteringAndLeavingEachWait250Ms) {
   UseRecorder();
   // Whatever the mode reads after leaving, both steps wait.
-  for (const uint16_t after : {0, 1, 3}) {
+  for (const uint16_t after : {uint16_t{0}, uint16_t{1}, uint16_t{3}}) {
     SCOPED_TRACE(after);
     recorder.answer = [after](dos::Registers& r) {
       if (r.ax == 2) r.ax = after;

@@ -73,7 +73,7 @@ TEST(ConsoleButtons, APressAndAReleaseQueuedAtOneInstantAreBothSeen) {
       {"the console, a double click", 2,
        [](pc::Console& c, pc::WindowInput&) {
          c.QueueMove(100, 175);
-         for (uint16_t b : {1, 0, 1, 0}) c.QueueButtons(b);
+         for (const int b : {1, 0, 1, 0}) c.QueueButtons(uint16_t(b));
        }},
       // The window front end's events, as SDL hands them over in one batch.
       {"window events, one click", 1,

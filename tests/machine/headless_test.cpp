@@ -1,11 +1,11 @@
 #include "frontend/headless.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 
 #include "machine/machine.h"
+#include "tests/support/picture.h"
 
 namespace {
 
@@ -115,22 +115,13 @@ TEST(Snapshot, IsAnIndexedPngOfTheScreenSizeForEveryDisplay) {
     const std::string path = ::testing::TempDir() + "snap" + std::to_string(type) + ".png";
     ASSERT_TRUE(pc::WriteSnapshot(m.console(), path));
 
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    png_init_io(png, f);
-    png_read_info(png, info);
+    const support::Picture pic = support::ReadPicture(path);
     const pc::gfx::DisplayInfo d = pc::gfx::DisplayFor(type);
-    EXPECT_EQ(int(png_get_image_width(png, info)), d.width);
-    EXPECT_EQ(int(png_get_image_height(png, info)), d.height);
-    EXPECT_EQ(png_get_color_type(png, info), PNG_COLOR_TYPE_PALETTE);
-    std::vector<uint8_t> row(png_get_rowbytes(png, info));
-    png_read_row(png, row.data(), nullptr);
-    EXPECT_EQ(row[5], m.gfx->ShownPixels()[5]);
-    EXPECT_EQ(row[4], 0);
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
+    EXPECT_EQ(pic.width, d.width) << "an indexed picture of the screen's size";
+    EXPECT_EQ(pic.height, d.height);
+    ASSERT_EQ(pic.pixels.size(), m.gfx->ShownPixels().size());
+    EXPECT_EQ(pic.At(5, 0), m.gfx->ShownPixels()[5]);
+    EXPECT_EQ(pic.At(4, 0), 0);
   }
 }
 

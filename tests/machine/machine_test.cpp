@@ -69,29 +69,45 @@ TEST(Machine, ExitChainRunsEachProcedureOnceAndHaltSetsTheStatus) {
   EXPECT_EQ(out, "bye 7\n");
 }
 
+// The program's own errors always end it with their codes; a fault of the host code does so
+// only with the trap, and without it (the sanitizer builds) crashes the process.
 TEST(Machine, FaultsBecomeRunTimeErrors) {
   struct Case {
     const char* name;
     void (*body)();
     int code;
+    bool host;  // a fault of the host code rather than the program's own error
   };
   const Case cases[] = {
-      {"explicit", [] { dos::RunError(200); }, 200},
-      {"heap exhausted", [] { dos::GetMem(700 * 1024); }, 203},
+      {"explicit", [] { dos::RunError(200); }, 200, false},
+      {"heap exhausted", [] { dos::GetMem(700 * 1024); }, 203, false},
       {"memory out of range",
        [] {
          dos::Mem({0xFFFF, 0x20}, 1);
        },
-       216},
-      {"exception", [] { throw std::runtime_error("x"); }, 217},
-      {"bad access", [] { std::raise(SIGSEGV); }, 216},
-      {"division", [] { std::raise(SIGFPE); }, 200},
+       216, false},
+      {"exception", [] { throw std::runtime_error("x"); }, 217, true},
+      {"bad access", [] { std::raise(SIGSEGV); }, 216, true},
+      {"division", [] { std::raise(SIGFPE); }, 200, true},
   };
   for (const Case& c : cases) {
-    pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
-    std::string out;
-    m.text.capture = &out;
-    EXPECT_EQ(m.Run(c.body), c.code) << c.name;
+    auto run = [&c] {
+      pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+      std::string out;
+      m.text.capture = &out;
+      const int status = m.Run(c.body);
+      return std::make_pair(status, out);
+    };
+    if (c.host && !PC_TRAP_HOST_FAULTS) {
+      if (c.code == 217) {
+        EXPECT_THROW(run(), std::runtime_error) << c.name;
+      } else {
+        EXPECT_DEATH(run(), "") << c.name;
+      }
+      continue;
+    }
+    const auto [status, out] = run();
+    EXPECT_EQ(status, c.code) << c.name;
     EXPECT_EQ(out, "Runtime error " + std::to_string(c.code) + "\n") << c.name;
   }
 }

@@ -2,14 +2,12 @@
 
 #include <fcntl.h>
 #include <grp.h>
-#include <png.h>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -46,15 +44,6 @@ std::string BinDir() {
 }
 std::string FontDir() {
   return PC_FONT_DIR;
-}
-
-std::string FreshDir(const std::string& name) {
-  static std::atomic<int> counter{0};
-  const std::string dir = std::filesystem::temp_directory_path().string() + "/pc-test-" +
-                          std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" + name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
 }
 
 uid_t UnprivilegedUid() {
@@ -158,43 +147,6 @@ RunResult Run(const RunSpec& spec) {
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);
   return result;
-}
-
-namespace {
-
-// Reads an 8-bit indexed PNG from an open file; false on any error.
-bool ReadIndexed(std::FILE* f, Picture& pic) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    return false;
-  }
-  png_init_io(png, f);
-  png_read_info(png, info);
-  const bool indexed =
-      png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE && png_get_bit_depth(png, info) == 8;
-  if (indexed) {
-    pic.width = int(png_get_image_width(png, info));
-    pic.height = int(png_get_image_height(png, info));
-    pic.pixels.resize(std::size_t(pic.width) * pic.height);
-    for (int y = 0; y < pic.height; ++y) {
-      png_read_row(png, pic.pixels.data() + std::size_t(y) * pic.width, nullptr);
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  return indexed;
-}
-
-}  // namespace
-
-Picture ReadPicture(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return Picture{};
-  Picture pic;
-  const bool ok = ReadIndexed(f, pic);
-  std::fclose(f);
-  return ok ? pic : Picture{};
 }
 
 }  // namespace support

@@ -8,12 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/picture.h"
+#include "tests/support/test_root.h"
+
 namespace support {
 
 std::string BinDir();   // build/bin
 std::string FontDir();  // build/fonts
-// A new empty folder for one test.
-std::string FreshDir(const std::string& name);
 
 // The whole of a file, as text or as bytes; empty when it cannot be read.
 std::string FileText(const std::string& path);
@@ -50,13 +51,6 @@ struct RunResult {
 
 RunResult Run(const RunSpec& spec);
 
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> pixels;  // colour numbers of an indexed PNG
-  uint8_t At(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-};
-
 // While it lives, files written by this process may grow to `bytes` only, as on a nearly full
 // disk: a write beyond fails (EFBIG) instead of ending the process.
 struct FileSizeLimit {
@@ -69,8 +63,5 @@ struct FileSizeLimit {
 
 // The names in folder `dir`, sorted.
 std::vector<std::string> FileNames(const std::string& dir);
-
-// Reads an indexed PNG (a snapshot); width 0 when it cannot be read.
-Picture ReadPicture(const std::string& path);
 
 }  // namespace support

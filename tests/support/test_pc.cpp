@@ -14,6 +14,7 @@ TestPc::TestPc(int displayType, const std::string& script, pc::gfx::Numbering nu
   machine =
       std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"test", numbering}, std::move(args));
   machine->SetFrontend(frontend.get());
+  if (machine->gfx) machine->gfx->recordCalls = true;  // tests look at the service's calls
   machine->text.capture = &out;
 }
 
@@ -27,7 +28,7 @@ uint8_t TestPc::Pixel(int x, int y) const {
   return PagePixel(machine->gfx->state().shownPage, x, y);
 }
 
-int TestPc::Count(int x1, int y1, int x2, int y2, uint8_t c) const {
+int TestPc::Count(int x1, int y1, int x2, int y2, int c) const {
   int n = 0;
   for (int y = y1; y <= y2; ++y)
     for (int x = x1; x <= x2; ++x) n += Pixel(x, y) == c;

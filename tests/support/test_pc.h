@@ -18,7 +18,7 @@ struct TestPc {
   uint8_t Pixel(int x, int y) const;
   uint8_t PagePixel(int page, int x, int y) const;
   // Counts the pixels of the shown page in [x1..x2] x [y1..y2] that have colour `c`.
-  int Count(int x1, int y1, int x2, int y2, uint8_t c) const;
+  int Count(int x1, int y1, int x2, int y2, int c) const;
   bool Snapshot(const std::string& path) const {
     return pc::WriteSnapshot(machine->console(), path);
   }

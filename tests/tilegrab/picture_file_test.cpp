@@ -55,7 +55,7 @@ TEST(StorePicture, ReducesFourPlanesToOne) {
   for (int row = 0; row < 70; ++row)
     for (int byte = 0; byte < 13; ++byte) {
       const int plane = (row + byte) % 5;
-      const uint8_t expected = plane < 4 ? uint8_t(1u << ((row + plane) % 8)) : 0;
+      const uint8_t expected = plane < 4 ? uint8_t(1u << ((row + plane) % 8)) : uint8_t{0};
       ASSERT_EQ(slot[4 + row * 13 + byte], expected) << row << "," << byte;
     }
   for (std::size_t i = kPictureBytes; i < slot.size(); ++i) ASSERT_EQ(slot[i], 0xEE) << i;

@@ -3,44 +3,70 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/e2e.h"
 #include "tests/support/test_pc.h"
 
 namespace {
 
+using namespace kernel_functions::main_numbering;
+
 namespace fs = std::filesystem;
 
-struct SchemeRow {
-  int displayType;
-  std::vector<int16_t> colours;  // in the order of the header's declarations
-};
-
-std::vector<int16_t> CurrentScheme() {
+std::vector<int16_t> SchemeFor(int displayType) {
+  support::TestPc pc(displayType);
+  pc.machine->Run([] {
+    kernel_main::StartBinding();
+    SetUpColours();
+  });
   return {WindowColour,      WindowFrameColour,      TextColour,
           HighlightColour,   BackdropColour,         MenuBarColour,
           PullDownColour,    MenuLineColour,         ScrollTroughColour,
           ScrollThumbColour, ScrollThumbFrameColour, ControlFrameColour};
 }
 
-TEST(ColourScheme, FollowsTheDisplayType) {
-  const std::vector<int16_t> mono = {1, 0, 0, 1, 1, 1, 1, 0, 1, 1, 0, 0};
-  const std::vector<int16_t> colour = {15, 9, 0, 15, 15, 11, 15, 0, 3, 15, 0, 1};
-  const SchemeRow rows[] = {{1, mono}, {2, mono}, {3, colour}, {4, colour}};
-  for (const auto& row : rows) {
-    support::TestPc pc(row.displayType);
-    pc.machine->Run([] {
-      kernel_main::StartBinding();
-      SetUpColours();
-    });
-    EXPECT_EQ(CurrentScheme(), row.colours) << "display type " << row.displayType;
-    if (row.displayType <= 2) {
-      for (int16_t c : CurrentScheme()) EXPECT_TRUE(c == 0 || c == 1);
+// The two-colour displays share one scheme and the colour displays another; every colour is
+// one the display has, and what must stand out does: texts and frames on what they are drawn
+// on, and the exclusive-or highlight, which must change every colour it marks and keep the
+// marked text readable.
+TEST(ColourScheme, FollowsTheDisplayTypeAndKeepsEverythingVisible) {
+  EXPECT_EQ(SchemeFor(1), SchemeFor(2));
+  EXPECT_EQ(SchemeFor(3), SchemeFor(4));
+  EXPECT_NE(SchemeFor(1), SchemeFor(3));
+  for (int type = 1; type <= 4; ++type) {
+    SCOPED_TRACE("display type " + std::to_string(type));
+    const int colours = type <= 2 ? 2 : 16;
+    for (int16_t c : SchemeFor(type)) {
+      EXPECT_GE(c, 0);
+      EXPECT_LT(c, colours);
+    }
+    const struct {
+      const char* what;
+      int16_t drawn, on;
+    } differ[] = {
+        {"text on a window", TextColour, WindowColour},
+        {"text on the menu bar", TextColour, MenuBarColour},
+        {"text on a pull-down menu", TextColour, PullDownColour},
+        {"a window frame", WindowFrameColour, WindowColour},
+        {"a control's outline", ControlFrameColour, WindowColour},
+        {"a menu line", MenuLineColour, PullDownColour},
+        {"the thumb's outline", ScrollThumbFrameColour, ScrollThumbColour},
+    };
+    for (const auto& d : differ) EXPECT_NE(d.drawn, d.on) << d.what;
+    EXPECT_NE(HighlightColour, 0) << "exclusive-or with 0 shows nothing";
+    for (int16_t fill : {WindowColour, MenuBarColour, PullDownColour}) {
+      EXPECT_LT(fill ^ HighlightColour, colours);
+      EXPECT_NE(TextColour ^ HighlightColour, fill ^ HighlightColour) << "highlighted text";
     }
   }
+  const std::vector<int16_t> colour = SchemeFor(3);
+  EXPECT_GT(std::set<int16_t>(colour.begin(), colour.end()).size(), 2u)
+      << "the colour displays use colour";
 }
 
 TEST(FontDirectoryPrefix, AddsOneSeparatorOnlyWhereNeeded) {
@@ -74,8 +100,8 @@ FontRun RunFontSetUp(int displayType, std::vector<std::string> args) {
   });
   run.out = pc.out;
   for (const auto& call : pc.machine->gfx->calls) {
-    if (call.function == 91) ++run.loadFontCalls;
-    if (call.function == 89) run.selected = {call.regs.es, call.regs.di};
+    if (call.function == kLoadFont) ++run.loadFontCalls;
+    if (call.function == kSelectFont) run.selected = {call.regs.es, call.regs.di};
   }
   return run;
 }

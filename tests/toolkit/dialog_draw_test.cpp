@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "machine/kernel_functions.h"
 #include "tests/support/e2e.h"
 #include "tests/toolkit/dialog_test.h"
 #include "toolkit/dialog_chain.h"
@@ -12,6 +13,8 @@
 #include "toolkit/scroll_bar.h"
 
 namespace {
+
+using namespace kernel_functions::main_numbering;
 
 using namespace kernel_main;
 using dialog_test::Entries;
@@ -67,12 +70,12 @@ TEST(RunDialog, SavesWholeBytesDrawsInsideAndPutsEverythingBack) {
   const auto& calls = pc.machine->gfx->calls;
   for (std::size_t i = from; i < calls.size(); ++i) {
     const auto& r = calls[i].regs;
-    if (calls[i].function == 29) {
+    if (calls[i].function == kGetImage) {
       EXPECT_EQ(int16_t(r.bx), 8);
       EXPECT_EQ(int16_t(r.dx), 255);
       saved = true;
     }
-    if (calls[i].function == 68 && r.bx == 13 && r.dx == 250) clipped = true;
+    if (calls[i].function == kSetClip && r.bx == 13 && r.dx == 250) clipped = true;
   }
   EXPECT_TRUE(saved);
   EXPECT_TRUE(clipped);
@@ -297,7 +300,9 @@ TEST(DrawDialog, ListWindowFollowsTheCurrentEntry) {
       const auto& calls = pc.machine->gfx->calls;
       std::vector<std::pair<uint16_t, dos::Registers>> drawn;
       // Only the drawing calls: the others keep whatever registers the previous call left.
-      const auto draws = [](uint16_t f) { return f == 21 || f == 22 || f == 24; };
+      const auto draws = [](uint16_t f) {
+        return f == kFrameRect || f == kFillRect || f == kPatternRect;
+      };
       for (std::size_t i = from; i < calls.size(); ++i)
         if (draws(calls[i].function)) drawn.push_back({calls[i].function, calls[i].regs});
       const std::size_t again = Mark(pc);

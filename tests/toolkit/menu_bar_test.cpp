@@ -11,12 +11,15 @@
 
 #include "frontend/pc_keys.h"
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/point_in_rect.h"
 #include "toolkit/save_stack.h"
 
 namespace {
+
+using namespace kernel_functions::main_numbering;
 
 using namespace kernel_main;
 
@@ -49,7 +52,7 @@ dos::FarPtr ArrowBitmap() {
   return p;
 }
 
-MenuEntry Entry(uint8_t kind, const char* text = "", char hotKey = 0) {
+MenuEntry Entry(EntryKind kind, const char* text = "", char hotKey = 0) {
   MenuEntry e;
   e.kind = kind;
   e.text = text;
@@ -69,11 +72,15 @@ void Link(std::initializer_list<MenuEntry*> entries) {
 // with a disabled entry, Go and Run are chosen directly, Help has nothing to choose, and the
 // last title is wider than its pull-down and shares Go's hot key.
 struct TestMenus {
-  MenuEntry open = Entry(0, "Open", 'o'), save = Entry(1, "Save", 's'), line = Entry(2),
-            print = Entry(0, "Print", 'P'), dots = Entry(3), quit = Entry(0, "Quit", 'q');
-  MenuEntry undo = Entry(1, "Undo", 'u'), cut = Entry(0, "Cut", 't'), copy = Entry(0, "Copy", 'c');
-  MenuEntry about = Entry(1, "About", 'a'), helpLine = Entry(2);
-  MenuEntry wide = Entry(0, "X", 'x');
+  MenuEntry open = Entry(EntryKind::Choosable, "Open", 'o'),
+            save = Entry(EntryKind::Disabled, "Save", 's'), line = Entry(EntryKind::Line),
+            print = Entry(EntryKind::Choosable, "Print", 'P'), dots = Entry(EntryKind::DottedLine),
+            quit = Entry(EntryKind::Choosable, "Quit", 'q');
+  MenuEntry undo = Entry(EntryKind::Disabled, "Undo", 'u'),
+            cut = Entry(EntryKind::Choosable, "Cut", 't'),
+            copy = Entry(EntryKind::Choosable, "Copy", 'c');
+  MenuEntry about = Entry(EntryKind::Disabled, "About", 'a'), helpLine = Entry(EntryKind::Line);
+  MenuEntry wide = Entry(EntryKind::Choosable, "X", 'x');
   Menu file, edit, go, run, help, longTitle;
   MenuBar bar;
 
@@ -153,7 +160,8 @@ void Record(pc::Machine& m, Recorder& r) {
 
 // Functions that change pixels (or read them, for the saved areas).
 bool Draws(uint16_t function) {
-  for (uint16_t f : {16, 19, 22, 24, 29, 30, 32, 73, 90})
+  for (uint16_t f : {kDrawHLine, kPatternHLine, kFillRect, kPatternRect, kGetImage, kPutImage,
+                     kDrawBitmap, kClearWindow, kDrawText})
     if (function == f) return true;
   return false;
 }
@@ -226,24 +234,28 @@ std::vector<std::string> Split(const std::string& s) {
 }
 
 TEST(LayoutMenus, PlacesEntriesAndBox) {
+  constexpr EntryKind kChoosable = EntryKind::Choosable;
   const struct {
     const char* name;
-    std::vector<std::pair<uint8_t, int>> entries;  // kind, bitmap height (0: none)
+    std::vector<std::pair<EntryKind, int>> entries;  // kind, bitmap height (0: none)
     std::vector<std::pair<int16_t, int16_t>> rows;
     int16_t boxTop, boxBottom, boxWidth, boxRight;
   } rows[] = {
       // Two text lines, the wider 40 pixels wide.
-      {"example", {{0, 0}, {0, 0}}, {{29, 42}, {43, 56}}, 15, 71, 80, 95},
+      {"example", {{kChoosable, 0}, {kChoosable, 0}}, {{29, 42}, {43, 56}}, 15, 71, 80, 95},
       // Separators take a line each; their width does not count.
       {"separators",
-       {{0, 0}, {2, 0}, {3, 0}, {1, 0}},
+       {{kChoosable, 0},
+        {EntryKind::Line, 0},
+        {EntryKind::DottedLine, 0},
+        {EntryKind::Disabled, 0}},
        {{29, 42}, {43, 56}, {57, 70}, {71, 84}},
        15,
        99,
        80,
        95},
       // A bitmap taller than a line less 4 stretches its line; a small one does not.
-      {"bitmaps", {{0, 12}, {0, 8}}, {{29, 45}, {46, 59}}, 15, 74, 112, 127},
+      {"bitmaps", {{kChoosable, 12}, {kChoosable, 8}}, {{29, 45}, {46, 59}}, 15, 74, 112, 127},
       {"no entries", {}, {}, 0, 15, 40, 55},
   };
   for (const auto& row : rows) {
@@ -472,7 +484,7 @@ TEST(PollMenuBar, SavesTheWholeTitleWiderThanItsPullDown) {
     const auto& calls = pc.machine->gfx->calls;
     std::vector<std::vector<int16_t>> saved;
     for (const auto& c : calls)
-      if (c.function == 29)
+      if (c.function == kGetImage)
         saved.push_back(
             {int16_t(c.regs.bx), int16_t(c.regs.cx), int16_t(c.regs.dx), int16_t(c.regs.si)});
     ASSERT_EQ(TextWidth(2, m.longTitle.title), 136);
@@ -508,12 +520,12 @@ void CheckHighlights(int displayType) {
     DrawPullDown(m.bar, m.file, saved);
     EXPECT_TRUE(saved);
     const std::vector<uint8_t> open = pc.machine->gfx->ShownPixels();
-    const int16_t titleRight = m.file.x + TextWidth(2, m.file.title) + 4;
+    const int16_t titleRight = int16_t(m.file.x + TextWidth(2, m.file.title) + 4);
     int changedOutside = 0, wrongInTitle = 0;
-    for (int y = 0; y <= MaxY(); ++y) {
-      for (int x = 0; x <= MaxX(); ++x) {
+    for (int16_t y = 0; y <= MaxY(); ++y) {
+      for (int16_t x = 0; x <= MaxX(); ++x) {
         const bool inTitle =
-            PointInRect(x, y, m.file.x, m.file.y, titleRight, m.file.titleBottom - 1);
+            PointInRect(x, y, m.file.x, m.file.y, titleRight, int16_t(m.file.titleBottom - 1));
         const bool inBox =
             PointInRect(x, y, m.file.boxLeft, m.file.boxTop, m.file.boxRight, m.file.boxBottom);
         if (inTitle) wrongInTitle += at(open, x, y) != (at(before, x, y) ^ HighlightColour);
@@ -534,10 +546,10 @@ void CheckHighlights(int displayType) {
     ASSERT_TRUE(chosen && m.print.chosen);
     const std::vector<uint8_t> marked = pc.machine->gfx->ShownPixels();
     int wrongInBar = 0, changedElsewhere = 0;
-    for (int y = 0; y <= MaxY(); ++y) {
-      for (int x = 0; x <= MaxX(); ++x) {
-        const bool inBar =
-            PointInRect(x, y, m.file.boxLeft + 1, m.print.top, m.file.boxRight - 1, m.print.bottom);
+    for (int16_t y = 0; y <= MaxY(); ++y) {
+      for (int16_t x = 0; x <= MaxX(); ++x) {
+        const bool inBar = PointInRect(x, y, int16_t(m.file.boxLeft + 1), m.print.top,
+                                       int16_t(m.file.boxRight - 1), m.print.bottom);
         if (inBar) wrongInBar += at(marked, x, y) != (at(open, x, y) ^ HighlightColour);
         if (!inBar) changedElsewhere += at(marked, x, y) != at(open, x, y);
       }

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "tests/support/test_pc.h"
 
 namespace {
+
+using namespace kernel_functions::main_numbering;
 
 using namespace kernel_main;
 
@@ -53,7 +56,7 @@ std::vector<Rows> ImageRows(const support::TestPc& pc, std::size_t from) {
   std::vector<Rows> rows;
   const auto& calls = pc.machine->gfx->calls;
   for (std::size_t i = from; i < calls.size(); ++i)
-    if (calls[i].function == 29)
+    if (calls[i].function == kGetImage)
       rows.push_back({int16_t(calls[i].regs.cx), int16_t(calls[i].regs.si)});
   return rows;
 }
@@ -122,7 +125,7 @@ TEST(PopScreenArea, PutsThreeAreasBackInReverseOrder) {
     std::vector<std::pair<int16_t, int16_t>> putAt;
     const auto& calls = pc.machine->gfx->calls;
     for (std::size_t i = from; i < calls.size(); ++i)
-      if (calls[i].function == 30)
+      if (calls[i].function == kPutImage)
         putAt.emplace_back(int16_t(calls[i].regs.bx), int16_t(calls[i].regs.cx));
     const std::vector<std::pair<int16_t, int16_t>> expected = {{240, 120}, {240, 176}, {160, 150},
                                                                {160, 176}, {0, 100},   {0, 176}};
@@ -132,7 +135,7 @@ TEST(PopScreenArea, PutsThreeAreasBackInReverseOrder) {
 }
 
 TEST(PopScreenArea, KeepsTheWriteModeAndDrawsNothingWhenEmpty) {
-  for (int16_t mode : {1, 2, 3}) {
+  for (const int16_t mode : {int16_t{1}, int16_t{2}, int16_t{3}}) {
     support::TestPc pc(3);
     RunInGraphics(pc, [&] {
       SetWriteMode(mode);
@@ -149,7 +152,7 @@ TEST(PopScreenArea, KeepsTheWriteModeAndDrawsNothingWhenEmpty) {
       PopScreenArea();  // empty again
       EXPECT_EQ(GetWriteMode(), mode);
       for (std::size_t i = from; i < pc.machine->gfx->calls.size(); ++i)
-        EXPECT_NE(pc.machine->gfx->calls[i].function, 30) << "nothing is drawn";
+        EXPECT_NE(pc.machine->gfx->calls[i].function, kPutImage) << "nothing is drawn";
     });
   }
 }
@@ -181,7 +184,7 @@ TEST(PushScreenArea, FailsOnTheSecondHalfWhenOnlyTheFirstFits) {
   EXPECT_EQ(status, 1);
   EXPECT_EQ(pc.out, "Out of memory\n");
   std::size_t images = 0;
-  for (const auto& call : pc.machine->gfx->calls) images += call.function == 29;
+  for (const auto& call : pc.machine->gfx->calls) images += call.function == kGetImage;
   EXPECT_EQ(images, 1u);
 }
 

@@ -239,7 +239,7 @@ TEST(ScrollBar, PressesThatDoNotDrag) {
 
 TEST(ScrollBar, ThumbFillingTheTroughKeepsTheFirstPosition) {
   // 52 * 104 / 105 = 51.5 rounds to 52: no free pixel, two positions.
-  for (const int16_t first : {1, 2}) {
+  for (const int16_t first : {int16_t{1}, int16_t{2}}) {
     support::TestPc pc(3, "move 105 60\npress left\nmove 105 200\nmove 105 0\nrelease left\n");
     const DragResult d = Drag(pc, first, 104, 2, 105);
     EXPECT_TRUE(d.dragged);

@@ -296,7 +296,7 @@ TEST(InputBox, IsPlacedByCharacterCells) {
 
 TEST(InputBox, EverythingFitsOnEveryDisplay) {
   for (int display = 1; display <= 4; ++display) {
-    for (int16_t greatest : {3, 20, 30}) {
+    for (const int16_t greatest : {int16_t{3}, int16_t{20}, int16_t{30}}) {
       SCOPED_TRACE("display " + std::to_string(display) + " length " + std::to_string(greatest));
       auto pc = MakePc(display, "key Enter\n");
       Dialog d;

@@ -1,5 +1,6 @@
-// Reading a number the user typed: leading blanks, an optional sign, then decimal digits or "$"
-// and hexadecimal digits, and nothing after them.
+// Reading an integer from text, as Voxora's Goto box and Tilegrab's size arguments take it:
+// leading blanks, an optional sign, then decimal digits or "$" and hexadecimal digits of either
+// case, and nothing after them.
 #pragma once
 
 #include <cstdint>

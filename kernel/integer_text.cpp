@@ -1,4 +1,4 @@
-#include "app/number_input.h"
+#include "kernel/integer_text.h"
 
 namespace {
 
