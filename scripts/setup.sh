@@ -10,7 +10,7 @@ packages=(
   console-setup-linux
   xvfb xdotool x11-apps imagemagick
   clang libclang-rt-14-dev
-  emscripten binaryen chromium dpkg-dev python3
+  emscripten binaryen chromium dpkg-dev xz-utils python3
 )
 # The browser tests run under node with npm; a node from elsewhere that brings its own npm
 # is kept rather than replaced.
