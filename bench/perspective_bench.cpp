@@ -14,6 +14,7 @@
 #include "app/layer_view.h"
 #include "app/perspective.h"
 #include "frontend/headless.h"
+#include "kernel/kernel.h"
 #include "kernel/main_edition.h"
 #include "machine/machine.h"
 #include "toolkit/colours_fonts.h"
@@ -225,5 +226,46 @@ void PerspectivePlainReference(benchmark::State& state) {
   state.counters["differing"] = double(differing) / double(picture.size());
 }
 BENCHMARK(PerspectivePlainReference)->Unit(benchmark::kMillisecond);
+
+// What the picture pays that the reference does not: its recorded calls handed to the kernel's
+// interrupt one by one, as the binding hands them, with the clip window on one pixel no shape
+// reaches, so each call goes through the interrupt and the service's dispatch and draws nothing.
+void PerspectiveCallsOnly(benchmark::State& state) {
+  pc::Settings settings;
+  settings.displayType = 3;
+  pc::HeadlessFrontend frontend({});
+  pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
+  machine.SetFrontend(&frontend);
+  std::size_t drawn = 0;
+  machine.Run([&] {
+    StartBinding();
+    StartSaveStack();
+    SetUpColours();
+    EnterGraphics();
+    ComputeCellSize();
+    Cells.fill(1);
+    machine.gfx->calls.clear();
+    DrawPerspective();
+    const std::vector<pc::gfx::Call> calls = machine.gfx->calls;
+    machine.gfx->recordCalls = false;
+    EnterGraphics();  // a clear page
+    SetClip(0, 0, 0, 0);
+    for (auto _ : state) {
+      for (const pc::gfx::Call& c : calls) {
+        if (c.function == 68) continue;  // the clip window stays where nothing is drawn
+        dos::Registers r = c.regs;
+        dos::Intr(kernel::kKernelVector, r);
+      }
+      benchmark::ClobberMemory();
+    }
+    const std::vector<uint8_t>& picture = machine.gfx->ShownPixels();
+    drawn = std::size_t(
+        std::count_if(picture.begin(), picture.end(), [](uint8_t v) { return v != 0; }));
+    state.counters["calls"] = double(calls.size());
+  });
+  // The clip window must really have kept every shape out.
+  if (drawn != 0) state.SkipWithError("the calls drew pixels");
+}
+BENCHMARK(PerspectiveCallsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -96,7 +96,8 @@ Canvas GraphicsService::Drawing() {
   return Drawing(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
-void GraphicsService::HandleMain(dos::Registers& r) {
+// Inlined into Handle: every program call passes here, and a call less is a few cycles less.
+[[gnu::always_inline]] inline void GraphicsService::HandleMain(dos::Registers& r) {
   using namespace kernel_functions::main_numbering;
   const DisplayInfo& d = state_.display;
   const int mode = state_.writeMode;
