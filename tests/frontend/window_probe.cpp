@@ -11,10 +11,12 @@
 //                                 frames drawn and the pictures the window presented
 //   window_probe same SECONDS     fills the same rectangle in the same colour through the
 //                                 service before every three polls for SECONDS, as Repeat over
-//                                 a layer that does not change does; prints the frames drawn
-//                                 and the pictures presented
+//                                 a layer that does not change does; prints the frames drawn,
+//                                 the pictures presented, the frames per second of real and
+//                                 of processor time, and how often the loop slept
 //   window_probe beep             an 800 Hz beep of 10 ms; prints how long the calls took, and
 //                                 ends at once
+#include <sys/resource.h>
 #include <time.h>
 
 #include <chrono>
@@ -32,6 +34,21 @@ using Clock = std::chrono::steady_clock;
 
 double Microseconds(Clock::duration d) {
   return std::chrono::duration<double, std::micro>(d).count();
+}
+
+// This thread's processor time and the times it gave the processor up of its own accord (it
+// slept or waited); a busy machine's preemptions count in neither.
+struct ThreadUse {
+  double cpuSeconds = 0;
+  long sleeps = 0;
+};
+
+ThreadUse ThreadUseNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  rusage u{};
+  getrusage(RUSAGE_THREAD, &u);
+  return {double(t.tv_sec) + double(t.tv_nsec) / 1e9, u.ru_nvcsw};
 }
 
 double CpuMs() {
@@ -176,6 +193,7 @@ void Same(pc::Machine& m, double seconds) {
   const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
   const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
   const auto t0 = Clock::now();
+  const ThreadUse use0 = ThreadUseNow();
   const uint64_t presents0 = s ? s->presents : 0;
   uint64_t frames = 0;
   while (m.clockUs < endUs) {
@@ -190,10 +208,14 @@ void Same(pc::Machine& m, double seconds) {
     }
   }
   const double real = Microseconds(Clock::now() - t0) / 1e6;
+  const ThreadUse use = ThreadUseNow();
   const uint64_t presents = (s ? s->presents : 0) - presents0;
-  std::printf("same seconds=%.2f frames=%llu presents=%llu frames_per_second=%.0f\n", real,
-              static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presents),
-              double(frames) / real);
+  std::printf(
+      "same seconds=%.2f frames=%llu presents=%llu frames_per_second=%.0f "
+      "frames_per_cpu_second=%.0f sleeps=%ld\n",
+      real, static_cast<unsigned long long>(frames), static_cast<unsigned long long>(presents),
+      double(frames) / real, double(frames) / (use.cpuSeconds - use0.cpuSeconds),
+      use.sleeps - use0.sleeps);
 }
 
 void Beep(pc::Machine& m) {

@@ -300,7 +300,11 @@ TEST_F(WindowTest, RedrawingTheSamePictureRunsAtFullSpeed) {
   const auto line = same.LineStarting("same", kStartMs);
   ASSERT_TRUE(line) << same.errors();
   EXPECT_EQ(same.Wait(kStartMs), 0);
-  EXPECT_GE(Figure(*line, "frames_per_second"), 10000) << *line;
+  // Measured in the loop's own processor time, and it seldom sleeps: a machine busy with other
+  // tests takes the processor away and lowers the real-time rate, but holding Repeat back by
+  // waiting or pacing would show in both figures.
+  EXPECT_GE(Figure(*line, "frames_per_cpu_second"), 10000) << *line;
+  EXPECT_LE(Figure(*line, "sleeps") * 10, Figure(*line, "frames")) << *line;
   EXPECT_LE(Figure(*line, "presents"), 2) << *line;
 }
 
