@@ -2,6 +2,7 @@
 // in machine time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,9 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
 
 // A script's commands take effect this much machine time apart (plus what a `wait` adds).
 constexpr uint64_t kScriptGapUs = 30'000;
+// A script is text a person or a recording wrote; anything larger is not one (and a device such
+// as /dev/zero would never end).
+constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
 // Writes the shown page as an indexed PNG whose pixel values are the colour numbers.
 bool WriteSnapshot(const Console& c, const std::string& path);

@@ -116,6 +116,20 @@ HostFile OpenRegularFile(const std::string& path) {
   return HostFile(f, std::fclose);
 }
 
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+  const HostFile in = OpenRegularFile(path);
+  if (!in) return false;
+  std::string all;
+  char chunk[65536];
+  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
+    all.append(chunk, got);
+    if (all.size() > maxBytes) return false;
+  }
+  if (std::ferror(in.get())) return false;
+  text = std::move(all);
+  return true;
+}
+
 HostFile OpenForAppending(const std::string& path) {
   const int fd =
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);

@@ -22,6 +22,10 @@ using HostFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
 // pointer at once, with errno set: EISDIR for a folder, EINVAL for a pipe, device or socket.
 HostFile OpenRegularFile(const std::string& path);
 
+// The whole of `path` into `text` when it is a regular file of at most `maxBytes`; false for
+// anything else (missing, a folder, a pipe, a device, a larger file, a read error).
+bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
+
 // `path` opened for appending, made when missing, without waiting: a pipe that no one reads is
 // refused at once (ENXIO) instead of blocking the machine.
 HostFile OpenForAppending(const std::string& path);

@@ -20,25 +20,6 @@ constexpr int kBadSetting = 64;
 // The window cannot be had: the status of a run without a display.
 constexpr int kNoWindow = 69;
 
-// A script is text a person or a recording wrote; anything larger is not one (and a device
-// such as /dev/zero would never end).
-constexpr std::size_t kMaxScriptBytes = 64u << 20;
-
-// Only a regular file: a folder, a pipe or a device is no script (and a pipe would block).
-bool ReadFile(const std::string& path, std::string& text) {
-  const HostFile in = OpenRegularFile(path);
-  if (!in) return false;
-  std::string all;
-  char chunk[65536];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
-    all.append(chunk, got);
-    if (all.size() > kMaxScriptBytes) return false;
-  }
-  if (std::ferror(in.get())) return false;
-  text = std::move(all);
-  return true;
-}
-
 // The folder and the log are used only later in a run (a printed page, the program end); a
 // wrong one found then would cost the page or the record, so it is refused at start.
 bool CheckFiles(const Settings& s, std::string& error) {
@@ -74,7 +55,7 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   std::vector<ScriptCommand> script;
   if (!settings->script.empty()) {
     std::string source;
-    if (!ReadFile(settings->script, source)) {
+    if (!ReadRegularFile(settings->script, kMaxScriptBytes, source)) {
       std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
                    settings->script.c_str());
       return kBadSetting;

@@ -27,21 +27,6 @@ constexpr int kBadSetting = 64;
 // Where the page puts the script it fetched; PC_SCRIPT keeps the address it was given.
 constexpr const char* kScriptFile = "/web/script.txt";
 constexpr const char* kRecordFile = "/web/session.txt";
-constexpr std::size_t kMaxScriptBytes = 64u << 20;
-
-bool ReadScript(std::string& text) {
-  const HostFile in = OpenRegularFile(kScriptFile);
-  if (!in) return false;
-  std::string all;
-  char chunk[65536];
-  for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
-    all.append(chunk, got);
-    if (all.size() > kMaxScriptBytes) return false;
-  }
-  if (std::ferror(in.get())) return false;
-  text = std::move(all);
-  return true;
-}
 
 int Run(int argc, char** argv, const Program& program, void (*body)()) {
   std::string error;
@@ -56,7 +41,7 @@ int Run(int argc, char** argv, const Program& program, void (*body)()) {
   std::unique_ptr<Recorder> record;
   if (!settings->script.empty()) {
     std::string source;
-    if (!ReadScript(source)) {
+    if (!ReadRegularFile(kScriptFile, kMaxScriptBytes, source)) {
       std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
                    settings->script.c_str());
       return kBadSetting;
