@@ -192,7 +192,7 @@ void CommandCycle() {
   }
 }
 
-void VoxoraMain() {
+void StartUp() {
   StartBinding();
   StartSaveStack();
   SetUpColours();
@@ -200,6 +200,10 @@ void VoxoraMain() {
   EnterGraphics();
   SetUpApplication();
   ShowMouse();
+}
+
+void VoxoraMain() {
+  StartUp();
   OpeningScreen();
   do {
     CommandCycle();

@@ -13,6 +13,10 @@ extern Menu QuitMenu, ClearMenu, NextMenu, RepeatMenu, NextLayerMenu, PreviousLa
 // start end it with one line on the text screen and exit code 1.
 void VoxoraMain();
 
+// The start of a run up to the opening screen: the binding (which may end the program with
+// "Kernel not installed"), the save stack, colours and fonts, graphics on, SetUpApplication and
+// the pointer shown.
+void StartUp();
 // After graphics are on: cells cleared, the mouse driver reset (without one the program ends
 // with "Locator not installed"), the menu bar filled in, layer 1, the grid's cell size.
 void SetUpApplication();

@@ -40,17 +40,6 @@ struct VoxoraRun {
   pc::Machine machine;
 };
 
-// Graphics on and the application set up, as at the start of a run, without the about box.
-void StartVoxora() {
-  StartBinding();
-  StartSaveStack();
-  SetUpColours();
-  SetUpFonts();
-  EnterGraphics();
-  SetUpApplication();
-  ShowMouse();
-}
-
 enum ClickAt { kOnTitle, kInGrid, kNoClick };
 constexpr int kClicks = 20;
 
@@ -89,7 +78,7 @@ void RepeatGeneration(benchmark::State& state) {
   VoxoraRun run(script);
   uint64_t generations = 0;
   run.machine.Run([&] {
-    StartVoxora();
+    StartUp();  // as at the start of a run, without the about box
     ClearCells();
     for (auto _ : state) {
       const uint64_t before = run.machine.gfx->shownVersion();
@@ -126,7 +115,7 @@ GridRows GridRowsOf(pc::Machine& machine) {
 void RepeatReference(benchmark::State& state) {
   VoxoraRun run("");
   run.machine.Run([&] {
-    StartVoxora();
+    StartUp();  // as at the start of a run, without the about box
     ClearCells();
     const GridRows grid = GridRowsOf(run.machine);
     for (auto _ : state) {
@@ -142,7 +131,7 @@ BENCHMARK(RepeatReference);
 void GridClear(benchmark::State& state) {
   VoxoraRun run("");
   run.machine.Run([&] {
-    StartVoxora();
+    StartUp();  // as at the start of a run, without the about box
     const CellRect area = GridArea();
     for (auto _ : state) {
       FillRect(area.left, area.top, area.right, area.bottom, BackdropColour);
@@ -155,7 +144,7 @@ BENCHMARK(GridClear);
 void GridClearReference(benchmark::State& state) {
   VoxoraRun run("");
   run.machine.Run([&] {
-    StartVoxora();
+    StartUp();  // as at the start of a run, without the about box
     const GridRows grid = GridRowsOf(run.machine);
     for (auto _ : state) {
       grid.Fill(uint8_t(BackdropColour));

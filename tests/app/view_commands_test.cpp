@@ -42,13 +42,7 @@ struct CommandRun {
   CommandRun(const std::string& script, const std::function<void()>& body)
       : pc(3, script, pc::gfx::Numbering::Main, PrintToTemp(), {"voxora", PC_FONT_DIR}) {
     status = pc.machine->Run([&] {
-      StartBinding();
-      StartSaveStack();
-      SetUpColours();
-      SetUpFonts();
-      EnterGraphics();
-      SetUpApplication();
-      ShowMouse();
+      StartUp();
       LayOutMessageBox("Input out of range", rangeBox, button);
       LayOutMessageBox("Error in numerical input", numericBox, button);
       from = pc.machine->gfx->calls.size();
