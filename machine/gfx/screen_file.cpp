@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "machine/host_files.h"
@@ -18,6 +19,9 @@ void QuietError(png_structp png, png_const_charp) {
   png_longjmp(png, 1);
 }
 void QuietWarning(png_structp, png_const_charp) {}
+
+// Where the first chunk's type stands: after the 8-byte signature and the chunk's length.
+constexpr std::size_t kHeaderTypeAt = 12;
 
 // The decoder's state between libpng's calls back.
 struct Decoding {
@@ -75,9 +79,13 @@ bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& hei
   // length in a text chunk cannot make libpng allocate (and the read fill) gigabytes.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_progressive_read_fn(png, &d, HaveInfo, HaveRow, nullptr);
-  while (!d.done) {
+  for (bool first = true; !d.done; first = false) {
     const std::size_t got = std::fread(piece.data(), 1, piece.size(), file);
     if (got == 0) break;
+    // The header must be the first chunk. Chunks that are skipped unread are not checked for
+    // their place, so without this a file could start with any chunk and be taken.
+    if (first && (got < kHeaderTypeAt + 4 || std::memcmp(piece.data() + kHeaderTypeAt, "IHDR", 4)))
+      break;
     png_process_data(png, info, piece.data(), got);
   }
   png_destroy_read_struct(&png, &info, nullptr);

@@ -200,6 +200,11 @@ TEST_F(Files, MissingAndDamagedFilesFailAndLeaveThePage) {
   for (std::size_t i = 40; i < damaged.size() - 20; i += 7) damaged[i] = char(damaged[i] ^ 0x5A);
   std::vector<char> huge = bytes;  // width 0x7FFFFFFF in the header
   huge[16] = 0x7F, huge[17] = huge[18] = huge[19] = char(0xFF);
+  // A skipped chunk ahead of the header: the header must come first, whatever stands before it.
+  std::vector<char> late(bytes.begin(), bytes.begin() + 8);
+  const char sbit[] = {0, 0, 0, 3, 's', 'B', 'I', 'T', 8, 8, 8, 0, 0, 0, 0};
+  late.insert(late.end(), sbit, sbit + sizeof sbit);
+  late.insert(late.end(), bytes.begin() + 8, bytes.end());
   const std::string wide = dir + "/wide.png";  // a valid picture, but absurdly wide
   ASSERT_TRUE(
       WritePng(wide, 100000, 1, PNG_COLOR_TYPE_GRAY, 1, {std::vector<uint8_t>(100000 / 8, 0xFF)}));
@@ -209,6 +214,7 @@ TEST_F(Files, MissingAndDamagedFilesFailAndLeaveThePage) {
                                variant("damaged.png", damaged),
                                variant("text.png", {'h', 'i'}),
                                variant("huge.png", huge),
+                               variant("late-header.png", late),
                                variant("empty.png", {}),
                                ""};
   Pc p(3, Numbering::Utility);
