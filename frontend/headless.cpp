@@ -1,11 +1,13 @@
 #include "frontend/headless.h"
 
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 #include <string_view>
 
 #include "frontend/pc_keys.h"
 #include "machine/gfx/png_file.h"
+#include "machine/host_files.h"
 
 namespace pc {
 
@@ -198,6 +200,23 @@ void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
       }
       break;
   }
+}
+
+bool LoadScript(const char* programName, const std::string& path, const std::string& shownName,
+                std::vector<ScriptCommand>& commands) {
+  std::string source;
+  if (!ReadRegularFile(path, kMaxScriptBytes, source)) {
+    std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", programName, shownName.c_str());
+    return false;
+  }
+  std::string error;
+  auto parsed = ParseScript(source, error);
+  if (!parsed) {
+    std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", programName, shownName.c_str(), error.c_str());
+    return false;
+  }
+  commands = std::move(*parsed);
+  return true;
 }
 
 }  // namespace pc

@@ -34,6 +34,12 @@ constexpr uint64_t kScriptGapUs = 30'000;
 // as /dev/zero would never end).
 constexpr std::size_t kMaxScriptBytes = 64u << 20;
 
+// Reads and parses the script in the host file `path` into `commands`. A file that is no script
+// or a bad line gives one line on standard error, starting with the program's name and naming
+// the script as PC_SCRIPT gave it (`shownName`), and false.
+bool LoadScript(const char* programName, const std::string& path, const std::string& shownName,
+                std::vector<ScriptCommand>& commands);
+
 // Writes the shown page as an indexed PNG whose pixel values are the colour numbers.
 bool WriteSnapshot(const Console& c, const std::string& path);
 

@@ -53,21 +53,9 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   std::vector<std::string> args(argv, argv + argc);
 
   std::vector<ScriptCommand> script;
-  if (!settings->script.empty()) {
-    std::string source;
-    if (!ReadRegularFile(settings->script, kMaxScriptBytes, source)) {
-      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
-                   settings->script.c_str());
-      return kBadSetting;
-    }
-    auto parsed = ParseScript(source, error);
-    if (!parsed) {
-      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", program.name, settings->script.c_str(),
-                   error.c_str());
-      return kBadSetting;
-    }
-    script = std::move(*parsed);
-  }
+  if (!settings->script.empty() &&
+      !LoadScript(program.name, settings->script, settings->script, script))
+    return kBadSetting;
 
   // The recording is the window's: a headless run has its script already.
   std::unique_ptr<Recorder> record;

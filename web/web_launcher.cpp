@@ -8,7 +8,6 @@
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
-#include "machine/host_files.h"
 #include "machine/launch.h"
 #include "machine/session.h"
 #include "web/web_frontend.h"
@@ -40,19 +39,9 @@ int Run(int argc, char** argv, const Program& program, void (*body)()) {
   options.fast = fast != nullptr && std::string(fast) == "1";
   std::unique_ptr<Recorder> record;
   if (!settings->script.empty()) {
-    std::string source;
-    if (!ReadRegularFile(kScriptFile, kMaxScriptBytes, source)) {
-      std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", program.name,
-                   settings->script.c_str());
-      return kBadSetting;
-    }
-    auto parsed = ParseScript(source, error);
-    if (!parsed) {
-      std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", program.name, settings->script.c_str(),
-                   error.c_str());
-      return kBadSetting;
-    }
-    options.script = std::move(*parsed);
+    std::vector<ScriptCommand> commands;
+    if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kBadSetting;
+    options.script = std::move(commands);
   } else {
     // What the person does is always recorded: the page's button hands it over.
     record = Recorder::Create(program.name, kRecordFile, error);
