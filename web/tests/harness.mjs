@@ -56,7 +56,13 @@ export async function startBrowser() {
                 `--user-data-dir=${profile}`, '--window-size=1024,768',
                 '--autoplay-policy=no-user-gesture-required'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+  // The browser's own settings and caches (dconf among them) stay in the build tree too.
+  const home = freshDir('home');
+  const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: path.join(home, 'config'),
+                XDG_CACHE_HOME: path.join(home, 'cache'), XDG_DATA_HOME: path.join(home, 'data'),
+                XDG_RUNTIME_DIR: path.join(home, 'run') };
+  fs.mkdirSync(env.XDG_RUNTIME_DIR, { mode: 0o700 });
+  return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', env: env,
                             headless: false, args: args, defaultViewport: { width: 1024, height: 768 } });
 }
 
