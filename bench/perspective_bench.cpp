@@ -16,6 +16,7 @@
 #include "frontend/headless.h"
 #include "kernel/kernel.h"
 #include "kernel/main_edition.h"
+#include "machine/kernel_functions.h"
 #include "machine/machine.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/save_stack.h"
@@ -26,12 +27,41 @@ using namespace kernel_main;
 
 enum Shape { kFull, kSoup };
 
+// Voxora's machine on a display type, headless, for one benchmark.
+struct BenchPc {
+  explicit BenchPc(int displayType)
+      : machine(SettingsFor(displayType), pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main},
+                {"voxora"}) {
+    machine.SetFrontend(&frontend);
+  }
+  static pc::Settings SettingsFor(int displayType) {
+    pc::Settings settings;
+    settings.displayType = displayType;
+    return settings;
+  }
+  pc::HeadlessFrontend frontend{{}};
+  pc::Machine machine;
+};
+
+// Inside a run: graphics on, every cell alive, and the calls of one full picture as the service
+// received them.
+std::vector<pc::gfx::Call> RecordFullPicture(pc::Machine& machine) {
+  StartBinding();
+  StartSaveStack();
+  SetUpColours();
+  EnterGraphics();
+  ComputeCellSize();
+  Cells.fill(1);
+  machine.gfx->recordCalls = true;
+  machine.gfx->calls.clear();
+  DrawPerspective();
+  machine.gfx->recordCalls = false;
+  return std::move(machine.gfx->calls);
+}
+
 void DrawPerspectiveBench(benchmark::State& state) {
-  pc::Settings settings;
-  settings.displayType = int(state.range(0));
-  pc::HeadlessFrontend frontend({});
-  pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
-  machine.SetFrontend(&frontend);
+  BenchPc bench(int(state.range(0)));
+  pc::Machine& machine = bench.machine;
   int cubes = 0;
   machine.Run([&] {
     StartBinding();
@@ -66,11 +96,8 @@ BENCHMARK(DrawPerspectiveBench)
 // The triangles of the full picture alone, corners computed beforehand: the share of the
 // picture's time that the service's triangle fill takes.
 void PerspectiveTrianglesBench(benchmark::State& state) {
-  pc::Settings settings;
-  settings.displayType = 3;
-  pc::HeadlessFrontend frontend({});
-  pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
-  machine.SetFrontend(&frontend);
+  BenchPc bench(3);
+  pc::Machine& machine = bench.machine;
   machine.Run([&] {
     StartBinding();
     SetUpColours();
@@ -195,24 +222,11 @@ struct PlainRaster {
 };
 
 void PerspectivePlainReference(benchmark::State& state) {
-  pc::Settings settings;
-  settings.displayType = 3;
-  pc::HeadlessFrontend frontend({});
-  pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
-  machine.SetFrontend(&frontend);
-  machine.gfx->recordCalls = true;  // the calls are replayed on the plain raster
-  std::vector<pc::gfx::Call> calls;
-  machine.Run([&] {
-    StartBinding();
-    StartSaveStack();
-    SetUpColours();
-    EnterGraphics();
-    ComputeCellSize();
-    Cells.fill(1);
-    machine.gfx->calls.clear();
-    DrawPerspective();
-    calls = machine.gfx->calls;
-  });
+  BenchPc bench(3);
+  pc::Machine& machine = bench.machine;
+  std::vector<pc::gfx::Call> calls;  // replayed on the plain raster
+  machine.Run([&] { calls = RecordFullPicture(machine); });
+  if (calls.empty()) state.SkipWithError("no calls were recorded");
   PlainRaster raster(machine.gfx->display().width, machine.gfx->display().height);
   for (auto _ : state) {
     raster.Replay(calls);
@@ -231,28 +245,18 @@ BENCHMARK(PerspectivePlainReference)->Unit(benchmark::kMillisecond);
 // interrupt one by one, as the binding hands them, with the clip window on one pixel no shape
 // reaches, so each call goes through the interrupt and the service's dispatch and draws nothing.
 void PerspectiveCallsOnly(benchmark::State& state) {
-  pc::Settings settings;
-  settings.displayType = 3;
-  pc::HeadlessFrontend frontend({});
-  pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
-  machine.SetFrontend(&frontend);
+  BenchPc bench(3);
+  pc::Machine& machine = bench.machine;
   std::size_t drawn = 0;
   machine.Run([&] {
-    StartBinding();
-    StartSaveStack();
-    SetUpColours();
-    EnterGraphics();
-    ComputeCellSize();
-    Cells.fill(1);
-    machine.gfx->calls.clear();
-    DrawPerspective();
-    const std::vector<pc::gfx::Call> calls = machine.gfx->calls;
-    machine.gfx->recordCalls = false;
+    const std::vector<pc::gfx::Call> calls = RecordFullPicture(machine);
+    if (calls.empty()) state.SkipWithError("no calls were recorded");
     EnterGraphics();  // a clear page
     SetClip(0, 0, 0, 0);
     for (auto _ : state) {
       for (const pc::gfx::Call& c : calls) {
-        if (c.function == 68) continue;  // the clip window stays where nothing is drawn
+        // The clip window stays where nothing is drawn.
+        if (c.function == kernel_functions::main_numbering::kSetClip) continue;
         dos::Registers r = c.regs;
         dos::Intr(kernel::kKernelVector, r);
       }
