@@ -390,29 +390,6 @@ void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brus
 
 namespace {
 
-// One bound of a triangle's rows along one edge: base + floor((S u + C) / D) in the edge's row
-// u, moved on by q + r / D each row without dividing.
-struct Ramp {
-  int value = 0;
-  int over = -1;  // the remainder less D, below 0: the next carry comes when it reaches 0
-  int q = 0, r = 0, d = 1;
-
-  void Next() {
-    over += r;
-    const int wait = over >> 31;  // -1 until the carry, then 0
-    value += q + 1 + wait;
-    over -= d & ~wait;
-  }
-  int PrevValue() const { return value - q - int(over < r - d); }
-  int NextValue() const { return value + q + int(over + r >= 0); }
-  void Skip(int rows) {
-    if (rows == 1) return Next();
-    const int64_t n = int64_t(over) + d + int64_t(r) * rows;
-    value += int(int64_t(q) * rows + n / d);
-    over = int(n % d) - d;
-  }
-};
-
 struct Run {
   int from, to;
 };
@@ -420,90 +397,144 @@ Run Union(const Run& a, const Run& b) {
   return {std::min(a.from, b.from), std::max(a.to, b.to)};
 }
 
-// A triangle's edge from its upper end (xa, ya) to its lower end, as DrawLine draws it. With
-// the line's x at the row boundaries above and below row u, a shallow edge's run in that row is
-// ceil of the smaller to ceil of the larger less one (cut to the ends' columns), whichever end
-// the line is walked from; a steep edge's one pixel is its x at the row's middle rounded half
-// up. So the left and right ends of the run are xa + floor((2u dx + C) / 2h) for a constant C
-// of each, and the run of a nearer edge never starts or ends right of a farther one's.
-struct Side {
-  int xa = 0, ya = 0, xb = 0, yb = 0;
-  int dx = 0, h = 1;
-  bool steep = true;
-  int half = 0, r2 = 0;  // |dx| = half * 2h + r2
-  int q = 0, r = 0;      // 2dx = q * 2h + r, 0 <= r < 2h
+// A triangle's edge from its upper end (xa, ya) down to (xb, yb), with the run of DrawLine's
+// pixels in each of its rows. A steep edge (|dx| <= h) has one pixel per row, its x at the
+// row's middle rounded half up: xa + floor((2u dx + h) / 2h) in row ya + u. A shallow edge runs
+// from the ceiling of its x at the row's upper boundary to the ceiling at the lower one less
+// one, either way round, cut to the ends' columns: from xa + floor((2u dx + 2h - 1 - |dx|) / 2h)
+// to xa + floor((2u dx + |dx| - 1) / 2h). Whichever end DrawLine walks the line from, these are
+// its pixels.
+//
+// The quotients are kept in fixed point with `Fixed::kBits` fraction bits, each numerator n
+// turned into an overestimate of n / 2h by less than |n| units: n (R + 1) or n R with
+// R = floor(2^kBits / 2h). Every true value is a multiple of 1 / 2h, so a value too large by
+// less than 1 / 2h has the same floor; the error after u rows is below |C| + 2u |dx|, so
+// `Fits` asks (|C| + 2h |dx|) 2h < 2^kBits. A row then costs one addition per bound, with no
+// carry to test.
+template <typename Acc, int Bits>
+struct Fixed {
+  using Value = Acc;
+  static constexpr int kBits = Bits;
+  static bool Fits(int64_t h, int64_t size) {
+    return (2 * h + size + 2 * h * size) * 2 * h < (int64_t(1) << std::min(Bits, 62));
+  }
+};
+using SmallFixed = Fixed<int64_t, 40>;   // edges up to a few thousand pixels
+using LargeFixed = Fixed<__int128, 64>;  // any edge of 16-bit corners
 
-  Side() = default;
-  Side(int ax, int ay, int bx, int by) : xa(ax), ya(ay), xb(bx), yb(by) {
-    dx = xb - xa;
-    h = yb - ya;
-    const int size = std::abs(dx);
-    steep = size <= h;
-    if (steep) {
-      r2 = size;
-      q = dx >= h ? 1 : dx >= 0 ? 0 : -1;
-    } else {
-      half = size / (2 * h);
-      r2 = size - half * 2 * h;
-      const int whole = 2 * half + int(r2 >= h);  // floor(|dx| / h)
-      q = dx > 0 ? whole : -whole - int(size != whole * h);
-    }
-    r = 2 * (dx - q * h);
+// R for the small form and the heights most edges have, worked out once.
+constexpr int kTabledHeights = 256;
+constexpr std::array<int64_t, kTabledHeights> kReciprocals = [] {
+  std::array<int64_t, kTabledHeights> r{};
+  for (int h = 1; h < kTabledHeights; ++h) r[std::size_t(h)] = (int64_t(1) << 40) / (2 * h);
+  return r;
+}();
+
+template <typename F>
+typename F::Value Reciprocal(int h) {
+  using Acc = typename F::Value;
+  if constexpr (std::is_same_v<F, SmallFixed>) {
+    if (h < kTabledHeights) return kReciprocals[std::size_t(h)];
   }
-  int HalfUp() const { return half + int(r2 != 0); }
-  Ramp Start(int value, int rest) const { return {value, rest - 2 * h, q, r, 2 * h}; }
-  // The left and right ends of the run in row ya.
-  Ramp Left() const { return steep ? Start(xa, h) : Start(xa - half, 2 * h - 1 - r2); }
-  Ramp Right() const {
-    if (steep) return Start(xa, h);
-    return r2 > 0 ? Start(xa + half, r2 - 1) : Start(xa + half - 1, 2 * h - 1);
+  return (Acc(1) << F::kBits) / Acc(2 * h);
+}
+
+template <typename F>
+struct FixedEdge {
+  using Acc = typename F::Value;
+  int ya = 0, leftmost = 0, rightmost = 0;
+  Acc from = 0, to = 0, step = 0;  // at row ya; the change per row
+
+  FixedEdge() = default;
+  FixedEdge(int xa, int ya_, int xb, int yb) : ya(ya_) {
+    const int dx = xb - xa, h = yb - ya, size = std::abs(dx);
+    leftmost = std::min(xa, xb);
+    rightmost = std::max(xa, xb);
+    const Acc r = Reciprocal<F>(h);
+    const auto over = [r](int64_t n) { return n >= 0 ? Acc(n) * (r + 1) : Acc(n) * r; };
+    const bool steep = size <= h;
+    const Acc base = Acc(xa) << F::kBits;
+    from = base + over(steep ? h : 2 * h - 1 - size);
+    to = base + over(steep ? h : size - 1);
+    step = over(2 * int64_t(dx));
   }
-  // The runs of its end rows.
-  Run Top() const {
-    if (steep) return {xa, xa};
-    return dx > 0 ? Run{xa, xa + HalfUp() - 1} : Run{xa - half, xa};
-  }
-  Run Bottom() const {
-    if (steep) return {xb, xb};
-    return dx > 0 ? Run{xb - half, xb} : Run{xb, xb + HalfUp() - 1};
-  }
-  // The run of a row between its ends, from the ramp of its right (or left) end there: a
-  // shallow edge's run starts one column past where the row above (falling) or below (rising)
-  // ends.
-  Run Inner(const Ramp& bound, bool rightEnd) const {
-    if (steep) return {bound.value, bound.value};
-    if (rightEnd) return {(dx > 0 ? bound.PrevValue() : bound.NextValue()) + 1, bound.value};
-    return {bound.value, (dx > 0 ? bound.NextValue() : bound.PrevValue()) - 1};
+  static int Whole(Acc v) { return int(v >> F::kBits); }
+  Acc FromAt(int y) const { return from + Acc(y - ya) * step; }
+  Acc ToAt(int y) const { return to + Acc(y - ya) * step; }
+  // The run in row y, the edge's own rows only.
+  Run At(int y) const {
+    return {std::max(Whole(FromAt(y)), leftmost), std::min(Whole(ToAt(y)), rightmost)};
   }
 };
 
-// Rows y..last between the left and right bounds; answers the next row. The bounds move on.
-int RampRows(Ramp& left, Ramp& right, int y, int last, const RowPainter& painter) {
-  Ramp a = left, b = right;
-  const RowPainter p = painter;
-  const auto solidRows = [&]<bool replace>() {
-    uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
-    for (; y <= last; ++y, row += p.width) {
-      const int from = std::max(a.value, p.clipLeft), to = std::min(b.value, p.clipRight);
-      if (from <= to) PaintSpan<false, replace>(row, p.width, from, to, p.solid);
-      a.Next();
-      b.Next();
-    }
-  };
-  if (p.replace) {
-    solidRows.operator()<true>();
-  } else if (p.pattern == nullptr) {
-    solidRows.operator()<false>();
-  } else {
-    for (; y <= last; ++y) {
-      p.Paint(y, a.value, b.value);
-      a.Next();
-      b.Next();
-    }
+// The rows firstRow..lastRow of the triangle with corners t, m, b sorted by row (t.y < b.y),
+// each row's span handed to `span(y, from, to)` uncut. Between the corners' rows the left
+// edge's run starts the span and the right edge's ends it; in a corner's row the runs of every
+// edge there are joined.
+template <typename F, typename Span>
+void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
+                  const Span& span) {
+  using E = FixedEdge<F>;
+  const bool upperPart = ty < my, lowerPart = my < by;
+  const E outer(tx, ty, bx, by);
+  E upper, lower;
+  if (upperPart) upper = E(tx, ty, mx, my);
+  if (lowerPart) lower = E(mx, my, bx, by);
+  // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
+  const bool outerRight = int64_t(mx - tx) * (by - ty) < int64_t(my - ty) * (bx - tx);
+
+  int y = firstRow;
+  if (y == ty) {
+    const Run run =
+        upperPart ? upper.At(ty) : Union({std::min(tx, mx), std::max(tx, mx)}, lower.At(ty));
+    const Run all = Union(outer.At(ty), run);
+    span(y, all.from, all.to);
+    if (++y > lastRow) return;
   }
-  left = a;
-  right = b;
-  return y;
+  // a: the left bound's accumulator, b: the right's; one of them follows the outer edge.
+  const auto inner = [&](int row) -> const E& { return row < my ? upper : lower; };
+  using Acc = typename F::Value;
+  Acc a, aStep, b, bStep;
+  if (outerRight) {
+    a = inner(y).FromAt(y), aStep = inner(y).step;
+    b = outer.ToAt(y), bStep = outer.step;
+  } else {
+    a = outer.FromAt(y), aStep = outer.step;
+    b = inner(y).ToAt(y), bStep = inner(y).step;
+  }
+  for (const int last = std::min(lastRow, by - 1); y <= last; ++y) {
+    if (y == my) {
+      // With both parts only: the middle corner's row lies between the other two.
+      const Run run = Union(outer.At(y), Union(upper.At(y), lower.At(y)));
+      span(y, run.from, run.to);
+      if (outerRight) {
+        a = lower.from, aStep = lower.step;
+      } else {
+        b = lower.to, bStep = lower.step;
+      }
+    } else {
+      span(y, E::Whole(a), E::Whole(b));
+    }
+    a += aStep;
+    b += bStep;
+  }
+  if (y > lastRow) return;
+  const Run run =
+      lowerPart ? Union(outer.At(by), lower.At(by))
+                : Union(Union(outer.At(by), upper.At(by)), {std::min(mx, bx), std::max(mx, bx)});
+  span(y, run.from, run.to);
+}
+
+template <typename Span>
+void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
+                  const Span& span) {
+  const int h = by - ty;
+  const int size = std::max({std::abs(mx - tx), std::abs(bx - tx), std::abs(bx - mx)});
+  if (SmallFixed::Fits(h, size)) {
+    TriangleRows<SmallFixed>(tx, ty, mx, my, bx, by, firstRow, lastRow, span);
+  } else {
+    TriangleRows<LargeFixed>(tx, ty, mx, my, bx, by, firstRow, lastRow, span);
+  }
 }
 
 }  // namespace
@@ -518,9 +549,7 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   // The edges' pixels alone bound each row: where an edge crosses a row at x, it has a pixel in
   // that row no further out than the nearest whole column to x (a steep edge's pixel in a row
   // is the one nearest the line, a shallow edge has a pixel in every column it spans), so the
-  // centres inside lie between the outermost edge pixels. Between the corners' rows the left
-  // edge's run starts the span and the right edge's ends it; in a corner's row the runs of every
-  // edge there are joined.
+  // centres inside lie between the outermost edge pixels.
   struct P {
     int x, y;
   };
@@ -531,60 +560,29 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   const int firstRow = std::max(t.y, c.clip.top);
   const int lastRow = std::min(b.y, c.clip.bottom);
   if (firstRow > lastRow) return;
-  const RowPainter painter(c, brush);
-  if (t.y == b.y) {
-    return painter.Paint(t.y, std::min({t.x, m.x, b.x}), std::max({t.x, m.x, b.x}));
-  }
-  const bool upperPart = t.y < m.y, lowerPart = m.y < b.y;
-  const Side outer(t.x, t.y, b.x, b.y);
-  Side upper, lower;
-  if (upperPart) upper = Side(t.x, t.y, m.x, m.y);
-  if (lowerPart) lower = Side(m.x, m.y, b.x, b.y);
-  // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
-  const bool outerRight = int64_t(m.x - t.x) * (b.y - t.y) < int64_t(m.y - t.y) * (b.x - t.x);
-  // A corner's row; a solid brush's ink is the same in every row.
-  const auto paint = [&](int y, const Run& run) {
-    if (painter.pattern != nullptr) return painter.Paint(y, run.from, run.to);
-    const int from = std::max(run.from, painter.clipLeft), to = std::min(run.to, painter.clipRight);
-    if (from <= to) PaintSpan<false>(c.Row(y), c.width, from, to, painter.solid);
+  const RowPainter p(c, brush);
+  if (t.y == b.y) return p.Paint(t.y, std::min({t.x, m.x, b.x}), std::max({t.x, m.x, b.x}));
+  const auto rows = [&](const auto& paint) {
+    TriangleRows(t.x, t.y, m.x, m.y, b.x, b.y, firstRow, lastRow, [&](int y, int from, int to) {
+      from = std::max(from, p.clipLeft);
+      to = std::min(to, p.clipRight);
+      if (from <= to) paint(p.pixels + std::size_t(y) * std::size_t(p.width), y, from, to);
+    });
   };
-  const auto rows = [&](Ramp& outerBound, Ramp& inner, int y, int last) {
-    return outerRight ? RampRows(inner, outerBound, y, last, painter)
-                      : RampRows(outerBound, inner, y, last, painter);
-  };
-
-  int y = firstRow;
-  if (y == t.y) {
-    const Run run =
-        upperPart ? upper.Top() : Union({std::min(t.x, m.x), std::max(t.x, m.x)}, lower.Top());
-    paint(y++, Union(outer.Top(), run));
-    if (y > lastRow) return;
+  // Each kind of brush has its own copy of the loop.
+  if (p.replace) {
+    rows([&](uint8_t* row, int, int from, int to) {
+      PaintSpan<false, true>(row, p.width, from, to, p.solid);
+    });
+  } else if (p.pattern == nullptr) {
+    rows([&](uint8_t* row, int, int from, int to) {
+      PaintSpan<false>(row, p.width, from, to, p.solid);
+    });
+  } else {
+    rows([&](uint8_t* row, int y, int from, int to) {
+      PaintSpan(row, p.width, from, to, ThroughPattern(p.solid, (*p.pattern)[y & 7]));
+    });
   }
-  Ramp outerBound = outerRight ? outer.Right() : outer.Left();
-  outerBound.Skip(y - t.y);
-  if (upperPart && y < m.y) {
-    Ramp inner = outerRight ? upper.Left() : upper.Right();
-    inner.Skip(y - t.y);
-    y = rows(outerBound, inner, y, std::min(m.y - 1, lastRow));
-    if (y > lastRow) return;
-  }
-  if (upperPart && y == m.y) {
-    if (!lowerPart) {
-      return paint(y, Union(Union(outer.Bottom(), upper.Bottom()),
-                            {std::min(m.x, b.x), std::max(m.x, b.x)}));
-    }
-    paint(y, Union(outer.Inner(outerBound, outerRight), Union(upper.Bottom(), lower.Top())));
-    if (++y > lastRow) return;
-    outerBound.Next();
-  }
-  if (!lowerPart) return;
-  if (y < b.y) {
-    Ramp inner = outerRight ? lower.Left() : lower.Right();
-    inner.Skip(y - m.y);
-    y = rows(outerBound, inner, y, std::min(b.y - 1, lastRow));
-    if (y > lastRow) return;
-  }
-  paint(y, Union(outer.Bottom(), lower.Bottom()));
 }
 
 void ScrollRect(const Canvas& c, int x1, int y1, int x2, int y2, int distance, const Brush& fill) {
