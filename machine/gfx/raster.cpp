@@ -192,132 +192,6 @@ void FrameRoundRect(const Canvas& c, int x1, int y1, int x2, int y2, int corner,
 
 namespace {
 
-// floor(n / d) and what is left, for d > 0.
-struct Quotient {
-  int64_t value, rest;
-};
-Quotient FloorDivide(int64_t n, int64_t d) {
-  int64_t q = n / d, r = n % d;
-  if (r < 0) {
-    --q;
-    r += d;
-  }
-  return {q, r};
-}
-
-// A whole number of columns and rest / d of one, moved on by step + stepRest / d each row.
-struct Stepper {
-  int value = 0, step = 0, stepRest = 0, d = 1;
-  int over = -1;  // rest - d, below 0: the next carry comes when it reaches 0
-
-  void SetRest(int rest) { over = rest - d; }
-  void Next() {
-    over += stepRest;
-    const int wait = over >> 31;  // -1 until the carry, then 0
-    value += step + 1 + wait;
-    over -= d & ~wait;
-  }
-  // Moves on `rows` rows at once.
-  void Skip(int rows) {
-    const Quotient extra = FloorDivide(over + d + int64_t(stepRest) * rows, d);
-    value += int(int64_t(step) * rows + extra.value);
-    SetRest(int(extra.rest));
-  }
-};
-
-// The pixels of a line that is not horizontal, row by row from its top row down. A line is
-// walked from its left end (of two ends in one column, the upper), so that both directions give
-// the same pixels, with the error term of the midpoint between the two pixels it may step to.
-// Counted from that end, with j the rows away from it and the far end at (dx, h), the walk steps
-// sideways from (i, j) when 2(j + 1)dx >= (2i + 1)h and to the next row when
-// (2j + 1)dx <= 2(i + 1)h. So a steep line (dx <= h) has one pixel per row, in column
-// floor((2j dx + h) / 2h); a shallow one has one per column, and row j holds the columns
-// E(j - 1) to E(j) - 1, cut to 0..dx, with E(j) = ceil((2j + 1)dx / 2h). From one row to the
-// next the numerators change by 2dx, or by -2dx when the line rises to the right (its rows are
-// then met from the far end): kept with their remainders, the quotients move on without
-// dividing.
-struct Edge {
-  int x1, y1, x2, y2;  // the left end first; of two ends in one column the upper
-  int dx, h;
-  bool falling;  // y grows from the left end
-
-  Edge(int ax, int ay, int bx, int by) {
-    if (ax > bx || (ax == bx && ay > by)) {
-      std::swap(ax, bx);
-      std::swap(ay, by);
-    }
-    x1 = ax, y1 = ay, x2 = bx, y2 = by;
-    dx = x2 - x1;
-    h = std::abs(y2 - y1);
-    falling = y1 < y2;
-  }
-  bool Steep() const { return dx <= h; }
-};
-
-// One pixel per row: its column floor((2j dx + h) / 2h) is dx * 0 or dx * 1 with remainder h in
-// the top row.
-struct SteepRows {
-  Stepper column;
-  SteepRows(const Edge& e, int row) {
-    column.d = 2 * e.h;
-    column.value = e.falling ? e.x1 : e.x2;
-    column.SetRest(e.h);
-    column.step = e.falling ? int(e.dx == e.h) : -int(e.dx > 0);
-    column.stepRest = (e.falling ? 2 * e.dx : -2 * e.dx) - column.step * column.d;
-    if (row > std::min(e.y1, e.y2)) column.Skip(row - std::min(e.y1, e.y2));
-  }
-  int First() const { return column.value; }
-  int Last() const { return column.value; }
-  void Next() { column.Next(); }
-};
-
-// A run per row, between two successive values of E: E(k - 1) to E(k) - 1 in row k of a
-// falling edge, E(h - k - 1) to E(h - k) - 1 in row k of a rising one. With dx = q h + s and
-// half = floor(dx / 2h) = q / 2, the top row starts from E(-1) = -half or E(h) = dx + E(0),
-// E(0) being half or half + 1.
-struct ShallowRows {
-  Stepper end;      // E of the row below's start (falling) or of this row's start (rising)
-  int current = 0;  // E of this row's start (falling) or of the row above's start (rising)
-  int left = 0, right = 0;
-  ShallowRows(const Edge& e, int row) : left(e.x1), right(e.x2) {
-    const int q = e.dx / e.h, s = e.dx % e.h;
-    const int half = q / 2;
-    end.d = 2 * e.h;
-    const int e0 = half + int(e.dx != half * end.d);
-    if (e.falling) {
-      end.value = e.x1 - half;
-      end.SetRest(half * end.d - e.dx + end.d - 1);
-      end.step = q;
-      end.stepRest = 2 * s;
-    } else {
-      end.value = e.x2 + e0;
-      end.SetRest(e.dx + end.d - 1 - e0 * end.d);
-      end.step = -q - int(s > 0);
-      end.stepRest = s > 0 ? end.d - 2 * s : 0;
-    }
-    if (row > std::min(e.y1, e.y2)) end.Skip(row - std::min(e.y1, e.y2));
-    Next();
-  }
-  int First() const { return std::max(std::min(current, end.value), left); }
-  int Last() const { return std::min(std::max(current, end.value) - 1, right); }
-  void Next() {
-    current = end.value;
-    end.Next();
-  }
-};
-
-// Runs `body` with the rows of edge e from `row`, steep or shallow.
-template <typename Body>
-void WithRows(const Edge& e, int row, Body&& body) {
-  if (e.Steep()) {
-    SteepRows rows(e, row);
-    body(rows);
-  } else {
-    ShallowRows rows(e, row);
-    body(rows);
-  }
-}
-
 // What painting a shape's rows needs, copied so that the loops below keep it in registers (a
 // write through the page could otherwise be taken to change it). It is taken field by field:
 // the processor cannot hand the fields just stored by the caller on to one load of them all.
@@ -351,45 +225,6 @@ struct RowPainter {
   }
 };
 
-// Rows y..last of one line, in its solid colour.
-template <typename A>
-void PaintRows(A& a, int y, int last, const RowPainter& painter) {
-  A ra = a;
-  const RowPainter p = painter;
-  for (; y <= last; ++y) {
-    p.Paint<false>(y, ra.First(), ra.Last());
-    ra.Next();
-  }
-}
-
-// A steep line has one pixel per row, combined directly as in ApplySpan.
-void PaintRows(SteepRows& a, int y, int last, const RowPainter& painter) {
-  SteepRows ra = a;
-  const RowPainter p = painter;
-  const uint8_t andMask = uint8_t(p.solid.andMask), xorMask = uint8_t(p.solid.xorMask);
-  uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
-  for (; y <= last; ++y, row += p.width) {
-    const int x = ra.First();
-    if (x >= p.clipLeft && x <= p.clipRight) row[x] = Combined(row[x], andMask, xorMask);
-    ra.Next();
-  }
-}
-
-}  // namespace
-
-void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
-  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
-  const int firstRow = std::max(std::min(y1, y2), c.clip.top);
-  const int lastRow = std::min(std::max(y1, y2), c.clip.bottom);
-  if (firstRow > lastRow) return;
-  const Brush solid{brush.mode, brush.colour, nullptr};
-  const RowPainter painter(c, solid);
-  WithRows(Edge(x1, y1, x2, y2), firstRow,
-           [&](auto& rows) { PaintRows(rows, firstRow, lastRow, painter); });
-}
-
-namespace {
-
 struct Run {
   int from, to;
 };
@@ -397,13 +232,18 @@ Run Union(const Run& a, const Run& b) {
   return {std::min(a.from, b.from), std::max(a.to, b.to)};
 }
 
-// A triangle's edge from its upper end (xa, ya) down to (xb, yb), with the run of DrawLine's
-// pixels in each of its rows. A steep edge (|dx| <= h) has one pixel per row, its x at the
-// row's middle rounded half up: xa + floor((2u dx + h) / 2h) in row ya + u. A shallow edge runs
-// from the ceiling of its x at the row's upper boundary to the ceiling at the lower one less
-// one, either way round, cut to the ends' columns: from xa + floor((2u dx + 2h - 1 - |dx|) / 2h)
-// to xa + floor((2u dx + |dx| - 1) / 2h). Whichever end DrawLine walks the line from, these are
-// its pixels.
+// The pixels of a line that is not horizontal, row by row. A line is walked from its left end
+// (of two ends in one column, the upper), so that both directions give the same pixels, with the
+// error term of the midpoint between the two pixels it may step to: counted from that end, with
+// j the rows away from it and the far end at (dx, h), the walk steps sideways from (i, j) when
+// 2(j + 1)dx >= (2i + 1)h and to the next row when (2j + 1)dx <= 2(i + 1)h. Counted instead from
+// the upper end (xa, ya), dx signed, row ya + u holds:
+// - for a steep line (|dx| <= h), one pixel: its x at the row's middle rounded half up,
+//   xa + floor((2u dx + h) / 2h);
+// - for a shallow one, the columns from the ceiling of its x at the row's upper boundary to the
+//   ceiling at the lower one less one, either way round, cut to the ends' columns: from
+//   xa + floor((2u dx + 2h - 1 - |dx|) / 2h) to xa + floor((2u dx + |dx| - 1) / 2h).
+// A triangle's edges are these same pixels.
 //
 // The quotients are kept in fixed point with `Fixed::kBits` fraction bits, each numerator n
 // turned into an overestimate of n / 2h by less than |n| units: n (R + 1) or n R with
@@ -443,6 +283,7 @@ template <typename F>
 struct FixedEdge {
   using Acc = typename F::Value;
   int ya = 0, leftmost = 0, rightmost = 0;
+  bool steep = true;
   Acc from = 0, to = 0, step = 0;  // at row ya; the change per row
 
   FixedEdge() = default;
@@ -452,7 +293,7 @@ struct FixedEdge {
     rightmost = std::max(xa, xb);
     const Acc r = Reciprocal<F>(h);
     const auto over = [r](int64_t n) { return n >= 0 ? Acc(n) * (r + 1) : Acc(n) * r; };
-    const bool steep = size <= h;
+    steep = size <= h;
     const Acc base = Acc(xa) << F::kBits;
     from = base + over(steep ? h : 2 * h - 1 - size);
     to = base + over(steep ? h : size - 1);
@@ -537,7 +378,49 @@ void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, 
   }
 }
 
+// Rows first..last of a line, in its solid colour.
+template <typename F>
+void LineRows(const FixedEdge<F>& e, int first, int last, const RowPainter& painter) {
+  const RowPainter p = painter;
+  using Acc = typename F::Value;
+  const Acc step = e.step;
+  uint8_t* row = p.pixels + std::size_t(first) * std::size_t(p.width);
+  if (e.steep) {
+    // One pixel a row, combined directly as in ApplySpan.
+    const uint8_t andMask = uint8_t(p.solid.andMask), xorMask = uint8_t(p.solid.xorMask);
+    Acc at = e.FromAt(first);
+    for (int y = first; y <= last; ++y, row += p.width, at += step) {
+      const int x = FixedEdge<F>::Whole(at);
+      if (x >= p.clipLeft && x <= p.clipRight) row[x] = Combined(row[x], andMask, xorMask);
+    }
+    return;
+  }
+  Acc from = e.FromAt(first), to = e.ToAt(first);
+  for (int y = first; y <= last; ++y, row += p.width, from += step, to += step) {
+    const int x1 = std::max({FixedEdge<F>::Whole(from), e.leftmost, p.clipLeft});
+    const int x2 = std::min({FixedEdge<F>::Whole(to), e.rightmost, p.clipRight});
+    if (x1 <= x2) PaintSpan<false>(row, p.width, x1, x2, p.solid);
+  }
+}
+
 }  // namespace
+
+void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
+  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
+  if (y2 < y1) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  const int firstRow = std::max(y1, c.clip.top);
+  const int lastRow = std::min(y2, c.clip.bottom);
+  if (firstRow > lastRow) return;
+  const RowPainter painter(c, {brush.mode, brush.colour, nullptr});
+  if (SmallFixed::Fits(y2 - y1, std::abs(x2 - x1))) {
+    LineRows(FixedEdge<SmallFixed>(x1, y1, x2, y2), firstRow, lastRow, painter);
+  } else {
+    LineRows(FixedEdge<LargeFixed>(x1, y1, x2, y2), firstRow, lastRow, painter);
+  }
+}
 
 void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y3,
                   const Brush& brush) {
