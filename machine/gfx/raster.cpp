@@ -308,13 +308,28 @@ struct FixedEdge {
   }
 };
 
-// The rows firstRow..lastRow of the triangle with corners t, m, b sorted by row (t.y < b.y),
-// each row's span handed to `span(y, from, to)` uncut. Between the corners' rows the left
-// edge's run starts the span and the right edge's ends it; in a corner's row the runs of every
-// edge there are joined.
-template <typename F, typename Span>
+// Rows y..last between two bounds in fixed point, each moved on by its step every row, in the
+// painter's brush; answers the row after the last. Out of line, so that the loop is a function
+// of its own wherever it is compiled to.
+template <int Bits, typename Acc, typename Paint>
+[[gnu::noinline]] int SpanRows(Acc a, Acc aStep, Acc b, Acc bStep, int y, int last,
+                               const RowPainter& painter, Paint paint) {
+  const RowPainter p = painter;
+  uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
+  for (; y <= last; ++y, row += p.width, a += aStep, b += bStep) {
+    const int from = std::max(int(a >> Bits), p.clipLeft),
+              to = std::min(int(b >> Bits), p.clipRight);
+    if (from <= to) paint(p, row, y, from, to);
+  }
+  return y;
+}
+
+// The rows firstRow..lastRow of the triangle with corners t, m, b sorted by row (t.y < b.y).
+// Between the corners' rows the left edge's run starts the span and the right edge's ends it;
+// in a corner's row the runs of every edge there are joined.
+template <typename F, typename Paint>
 void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
-                  const Span& span) {
+                  const RowPainter& p, Paint paint) {
   using E = FixedEdge<F>;
   const bool upperPart = ty < my, lowerPart = my < by;
   const E outer(tx, ty, bx, by);
@@ -323,58 +338,52 @@ void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, 
   if (lowerPart) lower = E(mx, my, bx, by);
   // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
   const bool outerRight = int64_t(mx - tx) * (by - ty) < int64_t(my - ty) * (bx - tx);
+  // A corner's row.
+  const auto corner = [&](int y, const Run& run) {
+    const int from = std::max(run.from, p.clipLeft), to = std::min(run.to, p.clipRight);
+    if (from <= to) paint(p, p.pixels + std::size_t(y) * std::size_t(p.width), y, from, to);
+  };
+  // The rows from y to last along the outer edge and `inner`.
+  const auto rows = [&](const E& inner, int y, int last) {
+    return outerRight ? SpanRows<F::kBits>(inner.FromAt(y), inner.step, outer.ToAt(y), outer.step,
+                                           y, last, p, paint)
+                      : SpanRows<F::kBits>(outer.FromAt(y), outer.step, inner.ToAt(y), inner.step,
+                                           y, last, p, paint);
+  };
 
   int y = firstRow;
   if (y == ty) {
-    const Run run =
-        upperPart ? upper.At(ty) : Union({std::min(tx, mx), std::max(tx, mx)}, lower.At(ty));
-    const Run all = Union(outer.At(ty), run);
-    span(y, all.from, all.to);
+    corner(y, Union(outer.At(y), upperPart
+                                     ? upper.At(y)
+                                     : Union({std::min(tx, mx), std::max(tx, mx)}, lower.At(y))));
     if (++y > lastRow) return;
   }
-  // a: the left bound's accumulator, b: the right's; one of them follows the outer edge.
-  const auto inner = [&](int row) -> const E& { return row < my ? upper : lower; };
-  using Acc = typename F::Value;
-  Acc a, aStep, b, bStep;
-  if (outerRight) {
-    a = inner(y).FromAt(y), aStep = inner(y).step;
-    b = outer.ToAt(y), bStep = outer.step;
-  } else {
-    a = outer.FromAt(y), aStep = outer.step;
-    b = inner(y).ToAt(y), bStep = inner(y).step;
+  if (y < my) {
+    y = rows(upper, y, std::min(my - 1, lastRow));
+    if (y > lastRow) return;
   }
-  for (const int last = std::min(lastRow, by - 1); y <= last; ++y) {
-    if (y == my) {
-      // With both parts only: the middle corner's row lies between the other two.
-      const Run run = Union(outer.At(y), Union(upper.At(y), lower.At(y)));
-      span(y, run.from, run.to);
-      if (outerRight) {
-        a = lower.from, aStep = lower.step;
-      } else {
-        b = lower.to, bStep = lower.step;
-      }
-    } else {
-      span(y, E::Whole(a), E::Whole(b));
-    }
-    a += aStep;
-    b += bStep;
+  if (y == my && lowerPart) {
+    corner(y, Union(outer.At(y), Union(upper.At(y), lower.At(y))));
+    if (++y > lastRow) return;
   }
-  if (y > lastRow) return;
-  const Run run =
-      lowerPart ? Union(outer.At(by), lower.At(by))
-                : Union(Union(outer.At(by), upper.At(by)), {std::min(mx, bx), std::max(mx, bx)});
-  span(y, run.from, run.to);
+  if (lowerPart && y < by) {
+    y = rows(lower, y, std::min(by - 1, lastRow));
+    if (y > lastRow) return;
+  }
+  corner(y, lowerPart
+                ? Union(outer.At(by), lower.At(by))
+                : Union(Union(outer.At(by), upper.At(by)), {std::min(mx, bx), std::max(mx, bx)}));
 }
 
-template <typename Span>
+template <typename Paint>
 void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
-                  const Span& span) {
+                  const RowPainter& p, Paint paint) {
   const int h = by - ty;
   const int size = std::max({std::abs(mx - tx), std::abs(bx - tx), std::abs(bx - mx)});
   if (SmallFixed::Fits(h, size)) {
-    TriangleRows<SmallFixed>(tx, ty, mx, my, bx, by, firstRow, lastRow, span);
+    TriangleRows<SmallFixed>(tx, ty, mx, my, bx, by, firstRow, lastRow, p, paint);
   } else {
-    TriangleRows<LargeFixed>(tx, ty, mx, my, bx, by, firstRow, lastRow, span);
+    TriangleRows<LargeFixed>(tx, ty, mx, my, bx, by, firstRow, lastRow, p, paint);
   }
 }
 
@@ -445,25 +454,21 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   if (firstRow > lastRow) return;
   const RowPainter p(c, brush);
   if (t.y == b.y) return p.Paint(t.y, std::min({t.x, m.x, b.x}), std::max({t.x, m.x, b.x}));
-  const auto rows = [&](const auto& paint) {
-    TriangleRows(t.x, t.y, m.x, m.y, b.x, b.y, firstRow, lastRow, [&](int y, int from, int to) {
-      from = std::max(from, p.clipLeft);
-      to = std::min(to, p.clipRight);
-      if (from <= to) paint(p.pixels + std::size_t(y) * std::size_t(p.width), y, from, to);
-    });
+  const auto rows = [&](auto paint) {
+    TriangleRows(t.x, t.y, m.x, m.y, b.x, b.y, firstRow, lastRow, p, paint);
   };
   // Each kind of brush has its own copy of the loop.
   if (p.replace) {
-    rows([&](uint8_t* row, int, int from, int to) {
-      PaintSpan<false, true>(row, p.width, from, to, p.solid);
+    rows([](const RowPainter& q, uint8_t* row, int, int from, int to) {
+      PaintSpan<false, true>(row, q.width, from, to, q.solid);
     });
   } else if (p.pattern == nullptr) {
-    rows([&](uint8_t* row, int, int from, int to) {
-      PaintSpan<false>(row, p.width, from, to, p.solid);
+    rows([](const RowPainter& q, uint8_t* row, int, int from, int to) {
+      PaintSpan<false>(row, q.width, from, to, q.solid);
     });
   } else {
-    rows([&](uint8_t* row, int y, int from, int to) {
-      PaintSpan(row, p.width, from, to, ThroughPattern(p.solid, (*p.pattern)[y & 7]));
+    rows([](const RowPainter& q, uint8_t* row, int y, int from, int to) {
+      PaintSpan(row, q.width, from, to, ThroughPattern(q.solid, (*q.pattern)[y & 7]));
     });
   }
 }
