@@ -248,9 +248,9 @@ Run Union(const Run& a, const Run& b) {
 // The quotients are kept in fixed point with `Fixed::kBits` fraction bits, each numerator n
 // turned into an overestimate of n / 2h by less than |n| units: n (R + 1) or n R with
 // R = floor(2^kBits / 2h). Every true value is a multiple of 1 / 2h, so a value too large by
-// less than 1 / 2h has the same floor; the error after u rows is below |C| + 2u |dx|, so
-// `Fits` asks (|C| + 2h |dx|) 2h < 2^kBits. A row then costs one addition per bound, with no
-// carry to test.
+// less than 1 / 2h has the same floor; the error after u rows is below |C| + 2u |dx|, and |C|
+// is at most 2h + |dx|, so `Fits` asks (2h + |dx| + 2h |dx|) 2h < 2^kBits. A row then costs one
+// addition per bound, with no carry to test.
 template <typename Acc, int Bits>
 struct Fixed {
   using Value = Acc;
@@ -287,8 +287,9 @@ struct FixedEdge {
   Acc from = 0, to = 0, step = 0;  // at row ya; the change per row
 
   FixedEdge() = default;
-  FixedEdge(int xa, int ya_, int xb, int yb) : ya(ya_) {
-    const int dx = xb - xa, h = yb - ya, size = std::abs(dx);
+  // From the upper end (xa, top) to (xb, bottom), top < bottom.
+  FixedEdge(int xa, int top, int xb, int bottom) : ya(top) {
+    const int dx = xb - xa, h = bottom - top, size = std::abs(dx);
     leftmost = std::min(xa, xb);
     rightmost = std::max(xa, xb);
     const Acc r = Reciprocal<F>(h);
@@ -309,8 +310,9 @@ struct FixedEdge {
 };
 
 // Rows y..last between two bounds in fixed point, each moved on by its step every row, in the
-// painter's brush; answers the row after the last. Out of line, so that the loop is a function
-// of its own wherever it is compiled to.
+// painter's brush; answers the row after the last. Out of line and reached from two places, so
+// that the loop stays a small function of its own: folded into the whole fill, as the browser
+// build's optimiser did, it ran about 10 % slower there.
 template <int Bits, typename Acc, typename Paint>
 [[gnu::noinline]] int SpanRows(Acc a, Acc aStep, Acc b, Acc bStep, int y, int last,
                                const RowPainter& painter, Paint paint) {
