@@ -60,9 +60,9 @@ std::vector<uint8_t> Expected(Pc& p, const Triangle& t, const Window& w) {
   return page;
 }
 
-// Random triangles of three sizes, from a few pixels to corners far off the screen, with
-// corners sharing a row or a column now and then; each in a random clip window or the whole
-// screen.
+// Random triangles of four sizes, from a few pixels to corners near the ends of the 16-bit
+// range (one corner of those on the screen), with corners sharing a row or a column now and
+// then; each in a random clip window or the whole screen.
 TEST(TriangleFill, CoversTheCentresInsideAndTheEdgesAsLinesInEachRowOfTheClipWindow) {
   Pc p(4);
   const int width = p.width(), height = p.height();
@@ -70,13 +70,17 @@ TEST(TriangleFill, CoversTheCentresInsideAndTheEdgesAsLinesInEachRowOfTheClipWin
   const auto pick = [&](int low, int high) {
     return std::uniform_int_distribution<int>(low, high)(random);
   };
-  const struct { int count, reach; } sizes[] = {{600, 12}, {150, 150}, {40, 1500}};
+  const struct { int count, reach; } sizes[] = {{600, 12}, {150, 150}, {40, 1500}, {40, 30000}};
   for (const auto& size : sizes) {
     for (int n = 0; n < size.count; ++n) {
       const int cx = pick(-20, width + 20), cy = pick(-20, height + 20);
       Triangle t{};
       int* corners[] = {&t.x1, &t.y1, &t.x2, &t.y2, &t.x3, &t.y3};
-      for (int i = 0; i < 6; ++i) *corners[i] = (i % 2 ? cy : cx) + pick(-size.reach, size.reach);
+      for (int i = 0; i < 6; ++i) {
+        *corners[i] = std::clamp((i % 2 ? cy : cx) + pick(-size.reach, size.reach), -32768, 32767);
+      }
+      // The largest keep one corner on the screen, so that their edges cross it.
+      if (size.reach > 10000) t.x1 = cx, t.y1 = cy;
       if (n % 5 == 1) t.y2 = t.y1;
       if (n % 7 == 2) t.x3 = t.x2;
       if (n % 11 == 3) t.y3 = t.y2 = t.y1;
