@@ -295,7 +295,7 @@ struct FixedEdge {
     const Acc r = Reciprocal<F>(h);
     const auto over = [r](int64_t n) { return n >= 0 ? Acc(n) * (r + 1) : Acc(n) * r; };
     steep = size <= h;
-    const Acc base = Acc(xa) << F::kBits;
+    const Acc base = Acc(xa) * (Acc(1) << F::kBits);  // multiplied, not shifted: x may be negative
     from = base + over(steep ? h : 2 * h - 1 - size);
     to = base + over(steep ? h : size - 1);
     step = over(2 * int64_t(dx));
