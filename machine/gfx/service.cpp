@@ -59,6 +59,10 @@ void GraphicsService::Handle(dos::Registers& r) {
   if (shownChanged_) ++shownVersion_;
 }
 
+void GraphicsService::Serve(void* service, dos::Registers& r) {
+  static_cast<GraphicsService*>(service)->Handle(r);
+}
+
 void GraphicsService::WholeShownPageChanged() {
   shownChanged_ = true;
   changedRows_ = {0, state_.display.height - 1};

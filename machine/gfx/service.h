@@ -66,6 +66,8 @@ class GraphicsService {
   GraphicsService(Memory& memory, ServiceHost& host, int displayType, Numbering numbering);
 
   void Handle(dos::Registers& r);
+  // Handle as a plain entry for the interrupt: `service` is the GraphicsService.
+  static void Serve(void* service, dos::Registers& r);
 
   const State& state() const { return state_; }
   State& state() { return state_; }
