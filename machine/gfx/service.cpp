@@ -46,6 +46,7 @@ GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayT
   const std::size_t size = std::size_t(state_.display.width) * state_.display.height;
   for (auto& page : state_.pages) page.assign(size, 0);
   state_.clip = {0, 0, state_.display.width - 1, state_.display.height - 1};
+  DrawingChanged();
 }
 
 void GraphicsService::Handle(dos::Registers& r) {
@@ -74,8 +75,16 @@ RowRange GraphicsService::TakeChangedRows() {
   return rows;
 }
 
-[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2) {
+void GraphicsService::DrawingChanged() {
   const DisplayInfo& d = state_.display;
+  const ClipWindow& w = state_.clip;
+  drawing_ = {state_.pages[std::size_t(state_.drawnPage)].data(),
+              d.width,
+              d.height,
+              {w.left, w.top, w.right, w.bottom}};
+}
+
+[[gnu::always_inline]] inline const Canvas& GraphicsService::Drawing(int y1, int y2) {
   const ClipWindow& w = state_.clip;
   if (state_.drawnPage == state_.shownPage) {
     shownChanged_ = true;
@@ -86,17 +95,14 @@ RowRange GraphicsService::TakeChangedRows() {
       changedRows_.bottom = std::max(changedRows_.bottom, bottom);
     }
   }
-  return {state_.pages[std::size_t(state_.drawnPage)].data(),
-          d.width,
-          d.height,
-          {w.left, w.top, w.right, w.bottom}};
+  return drawing_;
 }
 
-Canvas GraphicsService::Drawing() {
+const Canvas& GraphicsService::Drawing() {
   return Drawing(state_.clip.top, state_.clip.bottom);
 }
 
-[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2, int y3) {
+[[gnu::always_inline]] inline const Canvas& GraphicsService::Drawing(int y1, int y2, int y3) {
   return Drawing(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
@@ -331,6 +337,7 @@ void GraphicsService::EnterGraphics() {
   state_.mode = state_.display.type;
   state_.shownPage = state_.drawnPage = 0;
   state_.clip = {0, 0, state_.display.width - 1, state_.display.height - 1};
+  DrawingChanged();
   state_.writeMode = kModeReplace;
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
@@ -347,12 +354,14 @@ void GraphicsService::LeaveGraphics() {
 void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
   if (shown <= 1) state_.shownPage = shown;
   if (drawn <= 1) state_.drawnPage = drawn;
+  DrawingChanged();
   WholeShownPageChanged();
 }
 
 void GraphicsService::CopyPage(uint16_t from, uint16_t to) {
   if (from > 1 || to > 1 || from == to) return;
   state_.pages[to] = state_.pages[from];
+  DrawingChanged();
   if (int(to) == state_.shownPage) WholeShownPageChanged();
 }
 
@@ -361,6 +370,7 @@ void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
   const Rect r = Normalised(x1, y1, x2, y2);
   state_.clip = {std::clamp(r.left, 0, d.width - 1), std::clamp(r.top, 0, d.height - 1),
                  std::clamp(r.right, 0, d.width - 1), std::clamp(r.bottom, 0, d.height - 1)};
+  DrawingChanged();
 }
 
 void GraphicsService::SetFillPattern(dos::FarPtr p) {
