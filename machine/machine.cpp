@@ -125,10 +125,11 @@ void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<ui
   lastTarget_ = UINT32_MAX;
 }
 
-void Machine::FindService(uint32_t target) {
+void Machine::InterruptElsewhere(uint32_t target, dos::Registers& regs) {
   const auto it = services_.find(target);
   lastTarget_ = target;
   lastEntry_ = it == services_.end() ? ServiceEntry{} : it->second.entry;
+  if (lastEntry_.call != nullptr) lastEntry_.call(lastEntry_.context, regs);
 }
 
 void Machine::MouseService(dos::Registers& r) {

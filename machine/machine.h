@@ -87,7 +87,7 @@ class Machine final : private gfx::ServiceHost {
   // Inline: the graphics service's calls come this way tens of thousands of times a picture.
   void Interrupt(uint8_t vector, dos::Registers& regs) {
     const uint32_t target = memory.VectorTarget(vector);
-    if (target != lastTarget_) FindService(target);
+    if (target != lastTarget_) return InterruptElsewhere(target, regs);
     // The handler works on the registers in place. A copy would read the fields the caller
     // has just stored one by one as a single block, which the processor cannot forward from
     // its store buffer; and the handlers set their results only as they finish.
@@ -125,7 +125,8 @@ class Machine final : private gfx::ServiceHost {
     ServiceEntry entry;
     std::function<void(dos::Registers&)> function;  // what the entry calls, when installed so
   };
-  void FindService(uint32_t target);
+  // An interrupt whose target is not the last one's: the entry is looked up, then called.
+  void InterruptElsewhere(uint32_t target, dos::Registers& regs);
 
   static inline Machine* current_ = nullptr;
   RunTime runTime_;
