@@ -50,18 +50,20 @@ GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayT
 }
 
 void GraphicsService::Handle(dos::Registers& r) {
-  if (recordCalls) calls.push_back({r.ax, r});
-  shownChanged_ = false;
-  if (numbering_ == Numbering::Main) {
-    HandleMain(r);
-  } else {
-    HandleUtility(r);
-  }
-  if (shownChanged_) ++shownVersion_;
+  Serve(this, r);
 }
 
+// The interrupt's entry holds the work itself: a jump less for every program call.
 void GraphicsService::Serve(void* service, dos::Registers& r) {
-  static_cast<GraphicsService*>(service)->Handle(r);
+  GraphicsService& g = *static_cast<GraphicsService*>(service);
+  if (g.recordCalls) g.calls.push_back({r.ax, r});
+  g.shownChanged_ = false;
+  if (g.numbering_ == Numbering::Main) {
+    g.HandleMain(r);
+  } else {
+    g.HandleUtility(r);
+  }
+  if (g.shownChanged_) ++g.shownVersion_;
 }
 
 void GraphicsService::WholeShownPageChanged() {
