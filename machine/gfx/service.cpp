@@ -53,17 +53,64 @@ void GraphicsService::Handle(dos::Registers& r) {
   Serve(this, r);
 }
 
-// The interrupt's entry holds the work itself: a jump less for every program call.
+// The interrupt's entry holds the work itself: a jump less for every program call. The calls
+// a picture is made of go straight to small functions of their own, so the way there needs no
+// frame; the rest share one large function. (Kept out of line, each, or the compiler folds
+// them back into one frame.)
 void GraphicsService::Serve(void* service, dos::Registers& r) {
+  using namespace kernel_functions::main_numbering;
   GraphicsService& g = *static_cast<GraphicsService*>(service);
-  if (g.recordCalls) g.calls.push_back({r.ax, r});
-  g.shownChanged_ = false;
+  if (g.recordCalls) g.Record(r);
   if (g.numbering_ == Numbering::Main) {
-    g.HandleMain(r);
-  } else {
-    g.HandleUtility(r);
+    switch (r.ax) {
+      case kFillTriangle:
+        return g.TriangleCall(r, false);
+      case kPatternTriangle:
+        return g.TriangleCall(r, true);
+      case kDrawLine:
+        return g.LineCall(r);
+      default:
+        break;
+    }
   }
-  if (g.shownChanged_) ++g.shownVersion_;
+  g.OtherCall(r);
+}
+
+[[gnu::noinline]] void GraphicsService::Record(const dos::Registers& r) {
+  calls.push_back({r.ax, r});
+}
+
+// One call: the shown page's version moves on when the call may have changed that page.
+template <typename Work>
+[[gnu::always_inline]] inline void GraphicsService::Counted(Work&& work) {
+  shownChanged_ = false;
+  work();
+  if (shownChanged_) ++shownVersion_;
+}
+
+[[gnu::noinline]] void GraphicsService::TriangleCall(const dos::Registers& r, bool patterned) {
+  Counted([&] {
+    FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
+                 Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es),
+                 patterned ? Patterned(r.ds) : Solid(r.ds));
+  });
+}
+
+[[gnu::noinline]] void GraphicsService::LineCall(const dos::Registers& r) {
+  Counted([&] {
+    DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+             Signed(r.si), Solid(r.di));
+  });
+}
+
+[[gnu::noinline]] void GraphicsService::OtherCall(dos::Registers& r) {
+  Counted([&] {
+    if (numbering_ == Numbering::Main) {
+      HandleMain(r);
+    } else {
+      HandleUtility(r);
+    }
+  });
 }
 
 void GraphicsService::WholeShownPageChanged() {
@@ -108,7 +155,8 @@ const Canvas& GraphicsService::Drawing() {
   return Drawing(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
-// Inlined into Handle: every program call passes here, and a call less is a few cycles less.
+// Every main call but the triangles and lines (Serve sends those on). Inlined into OtherCall: a
+// call less is a few cycles less.
 [[gnu::always_inline]] inline void GraphicsService::HandleMain(dos::Registers& r) {
   using namespace kernel_functions::main_numbering;
   const DisplayInfo& d = state_.display;
@@ -128,10 +176,6 @@ const Canvas& GraphicsService::Drawing() {
       break;
     case kCopyPage:
       CopyPage(r.bx, r.cx);
-      break;
-    case kDrawLine:
-      DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
-               Signed(r.si), Solid(r.di));
       break;
     case kDrawHLine:
       FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
@@ -177,14 +221,6 @@ const Canvas& GraphicsService::Drawing() {
                  Signed(r.si), r.ax == kScrollRectDown ? distance : -distance, fill);
       break;
     }
-    case kFillTriangle:
-      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
-                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Solid(r.ds));
-      break;
-    case kPatternTriangle:
-      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
-                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Patterned(r.ds));
-      break;
     case kFrameRoundRect:
       FrameRoundRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
                      Signed(r.si), Signed(r.di), Solid(r.es));

@@ -88,6 +88,12 @@ class GraphicsService {
   bool recordCalls = false;
 
  private:
+  void Record(const dos::Registers& r);
+  template <typename Work>
+  void Counted(Work&& work);
+  void TriangleCall(const dos::Registers& r, bool patterned);
+  void LineCall(const dos::Registers& r);
+  void OtherCall(dos::Registers& r);
   void HandleMain(dos::Registers& r);
   void HandleUtility(dos::Registers& r);
   void EnterGraphics();
