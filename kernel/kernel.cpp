@@ -55,11 +55,6 @@ bool KernelPresent() {
   return true;
 }
 
-void CallKernel(uint16_t function) {
-  Regs.ax = function;
-  dos::Intr(kKernelVector, Regs);
-}
-
 void SetESDI(dos::FarPtr p) {
   Regs.es = p.segment;
   Regs.di = p.offset;

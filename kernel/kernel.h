@@ -32,8 +32,12 @@ void ResetBinding();
 // True when the interrupt 66h vector points at a handler carrying FA AF 55 at offsets 2, 3, 4.
 bool KernelPresent();
 
-// Puts `function` into AX and calls the kernel with the block.
-void CallKernel(uint16_t function);
+// Puts `function` into AX and calls the kernel with the block. Inline: each drawing operation
+// of the binding is this and a few register stores.
+inline void CallKernel(uint16_t function) {
+  Regs.ax = function;
+  dos::Intr(kKernelVector, Regs);
+}
 // AX after the call, as the signed word the kernel meant.
 inline int16_t Result() {
   return int16_t(Regs.ax);

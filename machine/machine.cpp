@@ -16,8 +16,6 @@ namespace pc {
 
 namespace {
 
-Machine* g_current = nullptr;
-
 // A fatal signal while the program runs becomes a run-time error: the handler jumps back to
 // Machine::Run, which then runs the exit chain like for any other run-time error.
 sigjmp_buf* g_signalTarget = nullptr;
@@ -68,8 +66,8 @@ void TextScreen::SetLowIntensity(bool on) {
 Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::string> a)
     : settings(s), program(p), args(std::move(a)) {
   text.escapes = settings.textEscapes;
-  previous_ = g_current;
-  g_current = this;
+  previous_ = current_;
+  current_ = this;
 
   const uint32_t largest = (kHeapEnd - kHeapStart) / 1024;
   const uint32_t kb = settings.heapKb ? std::min(*settings.heapKb, largest) : largest;
@@ -88,48 +86,50 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
                                                  program.numbering);
     // The stub: a short jump over the signature bytes FA AF 55, then IRET.
     InstallService(0x66, kServiceStubs, {0xEB, 0x03, 0xFA, 0xAF, 0x55, 0xCF},
-                   [this](dos::Registers& r) { gfx->Handle(r); });
+                   ServiceEntry{gfx::GraphicsService::Serve, gfx.get()});
   }
   const gfx::DisplayInfo d = gfx::DisplayFor(settings.displayType);
   mouse.SetRange(d.width - 1, d.height - 1);
   if (settings.mousePresent) {
-    InstallService(0x33, kServiceStubs + 0x10, {0xCF},
-                   [this](dos::Registers& r) { MouseService(r); });
+    const auto mouseService = [](void* machine, dos::Registers& r) {
+      static_cast<Machine*>(machine)->MouseService(r);
+    };
+    InstallService(0x33, kServiceStubs + 0x10, {0xCF}, ServiceEntry{mouseService, this});
   }
   if (!settings.logFile.empty()) log_ = OpenForAppending(settings.logFile).release();
 }
 
 Machine::~Machine() {
   if (log_ != nullptr) std::fclose(log_);
-  g_current = previous_;
-}
-
-Machine& Machine::Current() {
-  return *g_current;
+  current_ = previous_;
 }
 
 void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stub,
                              std::function<void(dos::Registers&)> handler) {
+  const auto callFunction = [](void* function, dos::Registers& r) {
+    (*static_cast<std::function<void(dos::Registers&)>*>(function))(r);
+  };
+  // The map's nodes stay where they are, so the entry may point at the function it holds.
+  Service& service = services_[stubLinear];
+  service.function = std::move(handler);
+  InstallService(vector, stubLinear, std::move(stub), {callFunction, &service.function});
+}
+
+void Machine::InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stub,
+                             ServiceEntry entry) {
   for (std::size_t i = 0; i < stub.size(); ++i) memory.SetByte(stubLinear + uint32_t(i), stub[i]);
-  const dos::FarPtr entry{uint16_t(stubLinear >> 4), uint16_t(stubLinear & 15)};
-  memory.SetWord(vector * 4u, entry.offset);
-  memory.SetWord(vector * 4u + 2, entry.segment);
-  handlers_[stubLinear] = std::move(handler);
+  const dos::FarPtr at{uint16_t(stubLinear >> 4), uint16_t(stubLinear & 15)};
+  memory.SetWord(vector * 4u, at.offset);
+  memory.SetWord(vector * 4u + 2, at.segment);
+  services_[stubLinear].entry = entry;
   lastTarget_ = UINT32_MAX;
 }
 
-void Machine::Interrupt(uint8_t vector, dos::Registers& regs) {
-  const uint32_t target = memory.Word(vector * 4u + 2) * 16u + memory.Word(vector * 4u);
-  if (target != lastTarget_) {
-    const auto it = handlers_.find(target);
-    lastTarget_ = target;
-    lastHandler_ = it == handlers_.end() ? nullptr : &it->second;
-  }
-  if (lastHandler_ == nullptr) return;  // IRET
-  // The handler works on the registers in place. A copy would read the fields the caller has
-  // just stored one by one as a single block, which the processor cannot forward from its
-  // store buffer; and the handlers set their results only as they finish.
-  (*lastHandler_)(regs);
+void Machine::InterruptElsewhere(uint32_t target, dos::Registers& regs) {
+  const auto it = services_.find(target);
+  lastTarget_ = target;
+  lastEntry_ = it == services_.end() ? ServiceEntry{} : it->second.entry;
+  if (lastEntry_.call != nullptr) lastEntry_.call(lastEntry_.context, regs);
 }
 
 void Machine::MouseService(dos::Registers& r) {

@@ -41,6 +41,13 @@ struct ProgramEnd {
   int code = 0;
 };
 
+// What an interrupt's target runs: a plain function and the object it serves (null: none, the
+// target is an IRET).
+struct ServiceEntry {
+  void (*call)(void* context, dos::Registers& regs) = nullptr;
+  void* context = nullptr;
+};
+
 // The text screen: standard output, or a string when a test captures it.
 struct TextScreen {
   std::string* capture = nullptr;
@@ -61,7 +68,7 @@ class Machine final : private gfx::ServiceHost {
   Machine& operator=(const Machine&) = delete;
 
   // The machine the run-time interface talks to.
-  static Machine& Current();
+  static Machine& Current() { return *current_; }
 
   void SetFrontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }
@@ -74,7 +81,18 @@ class Machine final : private gfx::ServiceHost {
   // A resident service: its stub goes into memory, its vector points at the stub.
   void InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stubBytes,
                       std::function<void(dos::Registers&)> handler);
-  void Interrupt(uint8_t vector, dos::Registers& regs);
+  // The same with a plain entry, for the machine's own services: every kernel call passes here.
+  void InstallService(uint8_t vector, uint32_t stubLinear, std::vector<uint8_t> stubBytes,
+                      ServiceEntry entry);
+  // Inline: the graphics service's calls come this way tens of thousands of times a picture.
+  void Interrupt(uint8_t vector, dos::Registers& regs) {
+    const uint32_t target = memory.VectorTarget(vector);
+    if (target != lastTarget_) return InterruptElsewhere(target, regs);
+    // The handler works on the registers in place. A copy would read the fields the caller
+    // has just stored one by one as a single block, which the processor cannot forward from
+    // its store buffer; and the handlers set their results only as they finish.
+    if (lastEntry_.call != nullptr) lastEntry_.call(lastEntry_.context, regs);
+  }
   // The mouse driver's interrupt as the machine answers it (for a test that wraps the driver).
   void MouseService(dos::Registers& r);
 
@@ -103,14 +121,22 @@ class Machine final : private gfx::ServiceHost {
   std::string PrintFolder() const override { return settings.printDir; }
   void Message(const std::string& line) override;
 
+  struct Service {
+    ServiceEntry entry;
+    std::function<void(dos::Registers&)> function;  // what the entry calls, when installed so
+  };
+  // An interrupt whose target is not the last one's: the entry is looked up, then called.
+  void InterruptElsewhere(uint32_t target, dos::Registers& regs);
+
+  static inline Machine* current_ = nullptr;
   RunTime runTime_;
   Console console_{*this};
   Frontend* frontend_ = nullptr;
-  std::map<uint32_t, std::function<void(dos::Registers&)>> handlers_;
-  // The handler found for the last interrupt's target (null: none, the call is an IRET). A
-  // program may point a vector elsewhere at any time, so each call compares the target.
+  std::map<uint32_t, Service> services_;  // by the linear address of the stub
+  // The entry found for the last interrupt's target. A program may point a vector elsewhere at
+  // any time, so each call compares the target.
   uint32_t lastTarget_ = UINT32_MAX;
-  const std::function<void(dos::Registers&)>* lastHandler_ = nullptr;
+  ServiceEntry lastEntry_;
   std::FILE* log_ = nullptr;
   bool logFailed_ = false;  // a failed write to the log was reported
   Machine* previous_ = nullptr;

@@ -31,6 +31,12 @@ class Memory {
     SetByte(linear, uint8_t(v));
     SetByte(linear + 1, uint8_t(v >> 8));
   }
+  // The linear address an interrupt vector points at. The table is the first 1 KiB, always
+  // inside the memory, so the bytes are read without the range tests.
+  uint32_t VectorTarget(uint8_t vector) const {
+    const uint8_t* v = bytes_.data() + vector * 4u;
+    return uint32_t(v[2] | v[3] << 8) * 16u + uint32_t(v[0] | v[1] << 8);
+  }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -46,17 +46,71 @@ GraphicsService::GraphicsService(Memory& memory, ServiceHost& host, int displayT
   const std::size_t size = std::size_t(state_.display.width) * state_.display.height;
   for (auto& page : state_.pages) page.assign(size, 0);
   state_.clip = {0, 0, state_.display.width - 1, state_.display.height - 1};
+  DrawingChanged();
 }
 
 void GraphicsService::Handle(dos::Registers& r) {
-  if (recordCalls) calls.push_back({r.ax, r});
-  shownChanged_ = false;
-  if (numbering_ == Numbering::Main) {
-    HandleMain(r);
-  } else {
-    HandleUtility(r);
+  Serve(this, r);
+}
+
+// The interrupt's entry holds the work itself: a jump less for every program call. The calls
+// a picture is made of go straight to small functions of their own, so the way there needs no
+// frame; the rest share one large function. (Kept out of line, each, or the compiler folds
+// them back into one frame.)
+void GraphicsService::Serve(void* service, dos::Registers& r) {
+  using namespace kernel_functions::main_numbering;
+  GraphicsService& g = *static_cast<GraphicsService*>(service);
+  if (g.recordCalls) g.Record(r);
+  if (g.numbering_ == Numbering::Main) {
+    switch (r.ax) {
+      case kFillTriangle:
+        return g.TriangleCall(r, false);
+      case kPatternTriangle:
+        return g.TriangleCall(r, true);
+      case kDrawLine:
+        return g.LineCall(r);
+      default:
+        break;
+    }
   }
+  g.OtherCall(r);
+}
+
+[[gnu::noinline]] void GraphicsService::Record(const dos::Registers& r) {
+  calls.push_back({r.ax, r});
+}
+
+// One call: the shown page's version moves on when the call may have changed that page.
+template <typename Work>
+[[gnu::always_inline]] inline void GraphicsService::Counted(Work&& work) {
+  shownChanged_ = false;
+  work();
   if (shownChanged_) ++shownVersion_;
+}
+
+[[gnu::noinline]] void GraphicsService::TriangleCall(const dos::Registers& r, bool patterned) {
+  Counted([&] {
+    FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
+                 Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es),
+                 patterned ? Patterned(r.ds) : Solid(r.ds));
+  });
+}
+
+[[gnu::noinline]] void GraphicsService::LineCall(const dos::Registers& r) {
+  Counted([&] {
+    DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
+             Signed(r.si), Solid(r.di));
+  });
+}
+
+[[gnu::noinline]] void GraphicsService::OtherCall(dos::Registers& r) {
+  Counted([&] {
+    if (numbering_ == Numbering::Main) {
+      HandleMain(r);
+    } else {
+      HandleUtility(r);
+    }
+  });
 }
 
 void GraphicsService::WholeShownPageChanged() {
@@ -70,8 +124,16 @@ RowRange GraphicsService::TakeChangedRows() {
   return rows;
 }
 
-[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2) {
+void GraphicsService::DrawingChanged() {
   const DisplayInfo& d = state_.display;
+  const ClipWindow& w = state_.clip;
+  drawing_ = {state_.pages[std::size_t(state_.drawnPage)].data(),
+              d.width,
+              d.height,
+              {w.left, w.top, w.right, w.bottom}};
+}
+
+[[gnu::always_inline]] inline const Canvas& GraphicsService::Drawing(int y1, int y2) {
   const ClipWindow& w = state_.clip;
   if (state_.drawnPage == state_.shownPage) {
     shownChanged_ = true;
@@ -82,21 +144,19 @@ RowRange GraphicsService::TakeChangedRows() {
       changedRows_.bottom = std::max(changedRows_.bottom, bottom);
     }
   }
-  return {state_.pages[std::size_t(state_.drawnPage)].data(),
-          d.width,
-          d.height,
-          {w.left, w.top, w.right, w.bottom}};
+  return drawing_;
 }
 
-Canvas GraphicsService::Drawing() {
+const Canvas& GraphicsService::Drawing() {
   return Drawing(state_.clip.top, state_.clip.bottom);
 }
 
-[[gnu::always_inline]] inline Canvas GraphicsService::Drawing(int y1, int y2, int y3) {
+[[gnu::always_inline]] inline const Canvas& GraphicsService::Drawing(int y1, int y2, int y3) {
   return Drawing(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
-// Inlined into Handle: every program call passes here, and a call less is a few cycles less.
+// Every main call but the triangles and lines (Serve sends those on). Inlined into OtherCall: a
+// call less is a few cycles less.
 [[gnu::always_inline]] inline void GraphicsService::HandleMain(dos::Registers& r) {
   using namespace kernel_functions::main_numbering;
   const DisplayInfo& d = state_.display;
@@ -116,10 +176,6 @@ Canvas GraphicsService::Drawing() {
       break;
     case kCopyPage:
       CopyPage(r.bx, r.cx);
-      break;
-    case kDrawLine:
-      DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
-               Signed(r.si), Solid(r.di));
       break;
     case kDrawHLine:
       FillSpan(Drawing(Signed(r.dx), Signed(r.dx)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
@@ -165,14 +221,6 @@ Canvas GraphicsService::Drawing() {
                  Signed(r.si), r.ax == kScrollRectDown ? distance : -distance, fill);
       break;
     }
-    case kFillTriangle:
-      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
-                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Solid(r.ds));
-      break;
-    case kPatternTriangle:
-      FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
-                   Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es), Patterned(r.ds));
-      break;
     case kFrameRoundRect:
       FrameRoundRect(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
                      Signed(r.si), Signed(r.di), Solid(r.es));
@@ -327,6 +375,7 @@ void GraphicsService::EnterGraphics() {
   state_.mode = state_.display.type;
   state_.shownPage = state_.drawnPage = 0;
   state_.clip = {0, 0, state_.display.width - 1, state_.display.height - 1};
+  DrawingChanged();
   state_.writeMode = kModeReplace;
   state_.pattern.fill(0xFF);
   state_.textColumn = state_.textRow = 0;
@@ -343,12 +392,14 @@ void GraphicsService::LeaveGraphics() {
 void GraphicsService::SetPages(uint16_t shown, uint16_t drawn) {
   if (shown <= 1) state_.shownPage = shown;
   if (drawn <= 1) state_.drawnPage = drawn;
+  DrawingChanged();
   WholeShownPageChanged();
 }
 
 void GraphicsService::CopyPage(uint16_t from, uint16_t to) {
   if (from > 1 || to > 1 || from == to) return;
   state_.pages[to] = state_.pages[from];
+  DrawingChanged();
   if (int(to) == state_.shownPage) WholeShownPageChanged();
 }
 
@@ -357,6 +408,7 @@ void GraphicsService::SetClip(int x1, int y1, int x2, int y2) {
   const Rect r = Normalised(x1, y1, x2, y2);
   state_.clip = {std::clamp(r.left, 0, d.width - 1), std::clamp(r.top, 0, d.height - 1),
                  std::clamp(r.right, 0, d.width - 1), std::clamp(r.bottom, 0, d.height - 1)};
+  DrawingChanged();
 }
 
 void GraphicsService::SetFillPattern(dos::FarPtr p) {

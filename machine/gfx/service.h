@@ -66,8 +66,12 @@ class GraphicsService {
   GraphicsService(Memory& memory, ServiceHost& host, int displayType, Numbering numbering);
 
   void Handle(dos::Registers& r);
+  // Handle as a plain entry for the interrupt: `service` is the GraphicsService.
+  static void Serve(void* service, dos::Registers& r);
 
   const State& state() const { return state_; }
+  // For a test or a front end to look at or set pixels; the pages' sizes, the drawing page and
+  // the clip window change through calls only, which keep the drawing canvas with them.
   State& state() { return state_; }
   const DisplayInfo& display() const { return state_.display; }
   Numbering numbering() const { return numbering_; }
@@ -84,6 +88,12 @@ class GraphicsService {
   bool recordCalls = false;
 
  private:
+  void Record(const dos::Registers& r);
+  template <typename Work>
+  void Counted(Work&& work);
+  void TriangleCall(const dos::Registers& r, bool patterned);
+  void LineCall(const dos::Registers& r);
+  void OtherCall(dos::Registers& r);
   void HandleMain(dos::Registers& r);
   void HandleUtility(dos::Registers& r);
   void EnterGraphics();
@@ -94,9 +104,11 @@ class GraphicsService {
   // The drawing page with the clip window; drawing through it marks the shown page as changed
   // when the two pages are one: the clip window's rows, or those of rows y1..y2 (either order)
   // within it.
-  Canvas Drawing();
-  Canvas Drawing(int y1, int y2);
-  Canvas Drawing(int y1, int y2, int y3);
+  const Canvas& Drawing();
+  const Canvas& Drawing(int y1, int y2);
+  const Canvas& Drawing(int y1, int y2, int y3);
+  // The drawing page and the clip window changed: the canvas that Drawing hands out follows.
+  void DrawingChanged();
   // Pages switched or copied, the whole shown page rewritten.
   void WholeShownPageChanged();
   Brush Solid(uint16_t colour) const;
@@ -120,6 +132,7 @@ class GraphicsService {
   ServiceHost& host_;
   Numbering numbering_;
   State state_;
+  Canvas drawing_;  // the drawing page with the clip window, kept from the state
   Face builtinFace_;
   FaceCache faceCache_;
   uint64_t shownVersion_ = 0;

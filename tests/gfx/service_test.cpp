@@ -56,6 +56,44 @@ TEST(Service, DrawingGoesToTheDrawnPageWhileTheShownOneStays) {
   EXPECT_EQ(p.m->gfx->state().drawnPage, 1);
 }
 
+// Every call that moves the drawing page or the clip window takes the next shape with it.
+TEST(Service, DrawingFollowsTheLastPagesAndClipWindow) {
+  const struct Row {
+    const char* what;
+    std::function<void(Pc&)> calls;
+    int page, left, top, right, bottom;  // where a full-screen fill lands
+  } rows[] = {
+      {"a clip window", [](Pc& p) { p.Clip(5, 6, 7, 9); }, 0, 5, 6, 7, 9},
+      {"graphics entered again", [](Pc& p) { p.Clip(5, 6, 7, 9), p.Call(kEnterGraphics); }, 0, 0, 0,
+       639, 349},
+      {"the hidden page", [](Pc& p) { p.Call(kSetPages, 0, 1); }, 1, 0, 0, 639, 349},
+      {"and back", [](Pc& p) { p.Call(kSetPages, 0, 1), p.Call(kSetPages, 1, 0); }, 0, 0, 0, 639,
+       349},
+      {"a copy onto the drawn page",
+       [](Pc& p) { p.Call(kSetPages, 0, 1), p.Clip(1, 2, 3, 4), p.Call(kCopyPage, 0, 1); }, 1, 1, 2,
+       3, 4},
+  };
+  for (const Row& row : rows) {
+    Pc p(3);
+    row.calls(p);
+    p.Fill(-10, -10, 700, 400, 9);
+    for (int page = 0; page < 2; ++page) {
+      const std::vector<uint8_t>& pixels = p.Page(page);
+      for (int y = 0; y < 350; ++y) {
+        for (int x = 0; x < 640; ++x) {
+          const bool inside = page == row.page && x >= row.left && x <= row.right && y >= row.top &&
+                              y <= row.bottom;
+          if ((pixels[std::size_t(y * 640 + x)] == 9) != inside) {
+            ADD_FAILURE() << row.what << ": page " << page << " at " << x << "," << y;
+            y = 350;
+            break;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Service, CopyPageMakesTheDestinationACopy) {
   Pc p(4);
   p.Noise();
