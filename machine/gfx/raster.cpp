@@ -293,7 +293,8 @@ struct FixedEdge {
     leftmost = std::min(xa, xb);
     rightmost = std::max(xa, xb);
     const Acc r = Reciprocal<F>(h);
-    const auto over = [r](int64_t n) { return n >= 0 ? Acc(n) * (r + 1) : Acc(n) * r; };
+    // n (R + 1) for n >= 0, n R below, without a branch on the sign.
+    const auto over = [r](int64_t n) { return Acc(n) * r + Acc(std::max<int64_t>(n, 0)); };
     steep = size <= h;
     const Acc base = Acc(xa) * (Acc(1) << F::kBits);  // multiplied, not shifted: x may be negative
     from = base + over(steep ? h : 2 * h - 1 - size);
