@@ -241,25 +241,21 @@ void PerspectivePlainReference(benchmark::State& state) {
 }
 BENCHMARK(PerspectivePlainReference)->Unit(benchmark::kMillisecond);
 
-// What the picture pays that the reference does not: its recorded calls handed to the kernel's
-// interrupt one by one, as the binding hands them, with the clip window on one pixel no shape
-// reaches, so each call goes through the interrupt and the service's dispatch and draws nothing.
-void PerspectiveCallsOnly(benchmark::State& state) {
+// The full picture's recorded calls made again one by one by `call`, with the clip window on
+// one pixel no shape reaches, so that only their way is timed; `call` answers whether it made
+// the call.
+template <typename MakeCall>
+void ReplayDrawingNothing(benchmark::State& state, MakeCall call) {
   BenchPc bench(3);
   pc::Machine& machine = bench.machine;
-  std::size_t drawn = 0;
+  std::size_t drawn = 0, replayed = 0;
   machine.Run([&] {
     const std::vector<pc::gfx::Call> calls = RecordFullPicture(machine);
     if (calls.empty()) state.SkipWithError("no calls were recorded");
     EnterGraphics();  // a clear page
     SetClip(0, 0, 0, 0);
     for (auto _ : state) {
-      for (const pc::gfx::Call& c : calls) {
-        // The clip window stays where nothing is drawn.
-        if (c.function == kernel_functions::main_numbering::kSetClip) continue;
-        dos::Registers r = c.regs;
-        dos::Intr(kernel::kKernelVector, r);
-      }
+      for (const pc::gfx::Call& c : calls) replayed += call(c);
       benchmark::ClobberMemory();
     }
     const std::vector<uint8_t>& picture = machine.gfx->ShownPixels();
@@ -269,7 +265,51 @@ void PerspectiveCallsOnly(benchmark::State& state) {
   });
   // The clip window must really have kept every shape out.
   if (drawn != 0) state.SkipWithError("the calls drew pixels");
+  state.counters["replayed"] =
+      benchmark::Counter(double(replayed), benchmark::Counter::kAvgIterations);
+}
+
+// What the picture pays that the reference does not: the calls handed to the kernel's
+// interrupt as the binding hands them, each through the interrupt and the service's dispatch.
+void PerspectiveCallsOnly(benchmark::State& state) {
+  ReplayDrawingNothing(state, [](const pc::gfx::Call& c) {
+    // The clip window stays where nothing is drawn.
+    if (c.function == kernel_functions::main_numbering::kSetClip) return false;
+    dos::Registers r = c.regs;
+    dos::Intr(kernel::kKernelVector, r);
+    return true;
+  });
 }
 BENCHMARK(PerspectiveCallsOnly)->Unit(benchmark::kMillisecond);
+
+// The whole way of one kernel call, from the program's call of the binding to the raster's
+// entry: the calls made again through the binding's functions.
+void PerspectiveBindingCallsOnly(benchmark::State& state) {
+  ReplayDrawingNothing(state, [](const pc::gfx::Call& c) {
+    using namespace kernel_functions::main_numbering;
+    const dos::Registers& r = c.regs;
+    const auto s = [](uint16_t v) { return int16_t(v); };
+    switch (c.function) {
+      case kSetFillPattern:
+        SetFillPattern({r.es, r.di});
+        return true;
+      case kFillTriangle:
+        FillTriangle(s(r.bx), s(r.cx), s(r.dx), s(r.si), s(r.di), s(r.es), s(r.ds));
+        return true;
+      case kPatternTriangle:
+        PatternTriangle(s(r.bx), s(r.cx), s(r.dx), s(r.si), s(r.di), s(r.es), s(r.ds));
+        return true;
+      case kDrawLine:
+        DrawLine(s(r.bx), s(r.cx), s(r.dx), s(r.si), s(r.di));
+        return true;
+      case kFillRect:
+        FillRect(s(r.bx), s(r.cx), s(r.dx), s(r.si), s(r.di));
+        return true;
+      default:
+        return false;  // the clip window stays; the few questions of the picture are left out
+    }
+  });
+}
+BENCHMARK(PerspectiveBindingCallsOnly)->Unit(benchmark::kMillisecond);
 
 }  // namespace
