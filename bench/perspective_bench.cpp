@@ -13,6 +13,7 @@
 #include "app/cell_space.h"
 #include "app/layer_view.h"
 #include "app/perspective.h"
+#include "bench/picture_setup.h"
 #include "frontend/headless.h"
 #include "kernel/kernel.h"
 #include "kernel/main_edition.h"
@@ -46,11 +47,7 @@ struct BenchPc {
 // Inside a run: graphics on, every cell alive, and the calls of one full picture as the service
 // received them.
 std::vector<pc::gfx::Call> RecordFullPicture(pc::Machine& machine) {
-  StartBinding();
-  StartSaveStack();
-  SetUpColours();
-  EnterGraphics();
-  ComputeCellSize();
+  ReadyForPicture();
   Cells.fill(1);
   machine.gfx->recordCalls = true;
   machine.gfx->calls.clear();
@@ -64,11 +61,7 @@ void DrawPerspectiveBench(benchmark::State& state) {
   pc::Machine& machine = bench.machine;
   int cubes = 0;
   machine.Run([&] {
-    StartBinding();
-    StartSaveStack();
-    SetUpColours();
-    EnterGraphics();
-    ComputeCellSize();
+    ReadyForPicture();
     ClearCells();
     if (state.range(1) == kFull) {
       Cells.fill(1);
@@ -99,10 +92,7 @@ void PerspectiveTrianglesBench(benchmark::State& state) {
   BenchPc bench(3);
   pc::Machine& machine = bench.machine;
   machine.Run([&] {
-    StartBinding();
-    SetUpColours();
-    EnterGraphics();
-    ComputeCellSize();
+    ReadyForPicture();
     const CellRect area = GridArea();
     SetClip(area.left, area.top, area.right, area.bottom);
     const PerspectiveScreen screen = CurrentPerspectiveScreen();

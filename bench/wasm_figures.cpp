@@ -12,6 +12,7 @@
 #include "app/cell_space.h"
 #include "app/layer_view.h"
 #include "app/perspective.h"
+#include "bench/picture_setup.h"
 #include "frontend/headless.h"
 #include "kernel/main_edition.h"
 #include "machine/machine.h"
@@ -56,11 +57,7 @@ int main() {
   double perspective = 0;
   machine.Run([&] {
     using namespace kernel_main;
-    StartBinding();
-    StartSaveStack();
-    SetUpColours();
-    EnterGraphics();
-    ComputeCellSize();
+    ReadyForPicture();
     Cells.fill(1);
     perspective = MedianUs(9, 5, [] { DrawPerspective(); });
   });

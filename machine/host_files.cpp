@@ -97,23 +97,30 @@ int CloseChecked(int fd) {
   return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
-}  // namespace
-
-HostFile OpenRegularFile(const std::string& path) {
-  // O_NONBLOCK: opening a pipe without a writer would otherwise wait for one.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+// The stream of a descriptor opened with O_NONBLOCK (so that a pipe without its other end could
+// not hold the open), blocking again from here on; none when fd is not open. With `regular`,
+// anything but a regular file is refused (errno EISDIR or EINVAL) and, with `empty` too,
+// emptied.
+HostFile StreamOf(int fd, const char* mode, bool regular, bool empty = false) {
   if (fd < 0) return HostFile(nullptr, std::fclose);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (regular &&
+      (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (empty && ::ftruncate(fd, 0) != 0))) {
     const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
     errno = e;
     return HostFile(nullptr, std::fclose);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, "rb");
+  std::FILE* f = ::fdopen(fd, mode);
   if (f == nullptr) ::close(fd);
   return HostFile(f, std::fclose);
+}
+
+}  // namespace
+
+HostFile OpenRegularFile(const std::string& path) {
+  return StreamOf(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), "rb", true);
 }
 
 bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
@@ -131,29 +138,15 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
 }
 
 HostFile OpenForAppending(const std::string& path) {
-  const int fd =
-      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return HostFile(nullptr, std::fclose);
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, "a");
-  if (f == nullptr) ::close(fd);
-  return HostFile(f, std::fclose);
+  return StreamOf(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666),
+      "a", false);
 }
 
 HostFile CreateRegularFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-  if (fd < 0) return HostFile(nullptr, std::fclose);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
-    const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    errno = e;
-    return HostFile(nullptr, std::fclose);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, "w");
-  if (f == nullptr) ::close(fd);
-  return HostFile(f, std::fclose);
+  return StreamOf(
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666), "w", true,
+      true);
 }
 
 SafeSave::~SafeSave() {

@@ -209,15 +209,13 @@ struct RowPainter {
         pattern(brush.pattern),
         replace(IsSolidReplace(brush)),
         solid{AndFor(brush.mode, brush.colour) * kEveryByte, brush.colour * kEveryByte} {}
-  // One row's span; `patterned` says whether the pattern is in use, so that loops over rows
-  // can leave the question out.
-  template <bool patterned = true>
+  // One row's span, cut to the clip window.
   void Paint(int y, int from, int to) const {
     from = std::max(from, clipLeft);
     to = std::min(to, clipRight);
     if (from > to) return;
     uint8_t* row = pixels + std::size_t(y) * std::size_t(width);
-    if (patterned && pattern != nullptr) {
+    if (pattern != nullptr) {
       PaintSpan(row, width, from, to, ThroughPattern(solid, (*pattern)[y & 7]));
     } else {
       PaintSpan<false>(row, width, from, to, solid);
