@@ -372,3 +372,60 @@ TEST(SafeSave, AKillAtAnyMomentNeverLeavesAShortFile) {
 }
 
 }  // namespace
+
+// A file-size limit (`ulimit -f`) below the file's size, with the signal it sends at its
+// default disposition: every save fails as on a full disk, with the program's own failure line
+// and status, and leaves nothing beside the target; Voxora goes on after a failed print.
+TEST(SafeSave, ASizeLimitIsAnOrdinaryWriteFailure) {
+  const std::string fonts = support::FontDir();
+  const std::string print = "key Enter\nclick left 404 7\nkey Enter\n";
+  const std::string quit = "click left 20 7\n";
+  const struct {
+    const char* what;
+    support::RunSpec spec;
+    int status;
+    std::string out;
+    std::string err;
+  } rows[] = {
+      {"a font",
+       {.program = "glyphgrab", .args = {"SCREEN.PNG", "OUT.FON"}, .script = kGlyphgrabScript},
+       101,
+       "",
+       ""},
+      {"pictures",
+       {.program = "tilegrab",
+        .args = {"SCREEN.PNG", "TILES", "10", "10"},
+        .script = kTilegrabScript},
+       1,
+       "Fatal error\n",
+       ""},
+      // Status 0 at Quit after the failed print: Voxora went on.
+      {"a printed page",
+       {.program = "voxora", .args = {fonts}, .script = print + quit},
+       0,
+       "",
+       "Voxora: print: PAGE0001.PNG: File too large\n"},
+      {"a snapshot",
+       {.program = "voxora", .args = {fonts}, .script = "key Enter\nsnapshot shot.png\n" + quit},
+       74,
+       "",
+       "Voxora: cannot write the snapshot shot.png\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    support::RunSpec spec = row.spec;
+    spec.cwd = FolderWithScreen("size-limit");
+    spec.fileSizeLimit = 1000;
+    const auto names = [&] {
+      std::vector<std::string> kept;
+      for (const auto& [name, what] : TreeOf(spec.cwd)) kept.push_back(name);
+      return kept;
+    };
+    const std::vector<std::string> before = names();
+    const support::RunResult r = support::Run(spec);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_EQ(r.out, row.out);
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(names(), before) << "nothing written, nothing left beside the target";
+  }
+}

@@ -60,7 +60,6 @@ gid_t UnprivilegedGid() {
 }
 
 void SetFileSizeLimit(uint64_t bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{};
   ::getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = rlim_t(bytes);
@@ -73,6 +72,7 @@ FileSizeLimit::FileSizeLimit(uint64_t bytes) {
   rlimit limit{};
   ::getrlimit(RLIMIT_FSIZE, &limit);
   previous = limit.rlim_cur;
+  std::signal(SIGXFSZ, SIG_IGN);
   SetFileSizeLimit(bytes);
 }
 
@@ -118,6 +118,9 @@ RunResult Run(const RunSpec& spec) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::dup2(in, 0);
+    // The programs meet a limit with the signal's default disposition, as from a shell's
+    // `ulimit -f`: ignoring it is theirs to do.
+    std::signal(SIGXFSZ, SIG_DFL);
     if (spec.fileSizeLimit != 0) SetFileSizeLimit(spec.fileSizeLimit);
     if (dropPrivileges) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGid()) != 0 ||

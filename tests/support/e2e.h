@@ -28,8 +28,9 @@ struct RunSpec {
   std::string script = {};
   bool window = false;
   std::string cwd = {};  // empty: a fresh folder
-  // Bytes a file of the run may grow to, as on a nearly full disk (0: no limit); a write beyond
-  // fails as a full disk's would.
+  // Bytes a file of the run may grow to (0: no limit), as `ulimit -f` sets it: the program
+  // gets the signal SIGXFSZ with its default disposition, and a write beyond fails as a full
+  // disk's would only because the program ignores that signal.
   uint64_t fileSizeLimit = 0;
   // Run as the user nobody when the tests run as root, who may write any file; the run's folder
   // and what is in it are then given to nobody first.
