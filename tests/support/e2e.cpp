@@ -92,7 +92,7 @@ std::vector<std::string> FileNames(const std::string& dir) {
 RunResult Run(const RunSpec& spec) {
   RunResult result;
   result.cwd = spec.cwd.empty() ? FreshDir(spec.program) : spec.cwd;
-  const bool dropPrivileges = spec.unprivileged && ::geteuid() == 0;
+  const bool dropPrivileges = spec.unprivileged && spec.user == 0 && ::geteuid() == 0;
   if (dropPrivileges) {
     // The folder and its contents become nobody's, as a user's own folder is theirs; a mode
     // the test set stays.
@@ -122,7 +122,11 @@ RunResult Run(const RunSpec& spec) {
     // `ulimit -f`: ignoring it is theirs to do.
     std::signal(SIGXFSZ, SIG_DFL);
     if (spec.fileSizeLimit != 0) SetFileSizeLimit(spec.fileSizeLimit);
-    if (dropPrivileges) {
+    if (spec.user != 0 && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(spec.user)) != 0 ||
+          ::setuid(spec.user) != 0)
+        ::_exit(126);
+    } else if (dropPrivileges) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGid()) != 0 ||
           ::setuid(UnprivilegedUid()) != 0)
         ::_exit(126);
