@@ -388,27 +388,38 @@ void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, 
   }
 }
 
-// Rows first..last of a line, in its solid colour.
+// Rows first..last of a line, in its solid colour. The clip window's columns are met once
+// for the whole line: a line whose columns all lie inside it is drawn with no test a pixel.
 template <typename F>
 void LineRows(const FixedEdge<F>& e, int first, int last, const RowPainter& painter) {
   const RowPainter p = painter;
   using Acc = typename F::Value;
   const Acc step = e.step;
   uint8_t* row = p.pixels + std::size_t(first) * std::size_t(p.width);
+  // The columns the line may paint, within the window.
+  const int left = std::max(e.leftmost, p.clipLeft), right = std::min(e.rightmost, p.clipRight);
+  if (left > right) return;
   if (e.steep) {
     // One pixel a row, combined directly as in ApplySpan.
     const uint8_t andMask = uint8_t(p.solid.andMask), xorMask = uint8_t(p.solid.xorMask);
     Acc at = e.FromAt(first);
+    if (left == e.leftmost && right == e.rightmost) {
+      for (int y = first; y <= last; ++y, row += p.width, at += step) {
+        const int x = FixedEdge<F>::Whole(at);
+        row[x] = Combined(row[x], andMask, xorMask);
+      }
+      return;
+    }
     for (int y = first; y <= last; ++y, row += p.width, at += step) {
       const int x = FixedEdge<F>::Whole(at);
-      if (x >= p.clipLeft && x <= p.clipRight) row[x] = Combined(row[x], andMask, xorMask);
+      if (x >= left && x <= right) row[x] = Combined(row[x], andMask, xorMask);
     }
     return;
   }
   Acc from = e.FromAt(first), to = e.ToAt(first);
   for (int y = first; y <= last; ++y, row += p.width, from += step, to += step) {
-    const int x1 = std::max({FixedEdge<F>::Whole(from), e.leftmost, p.clipLeft});
-    const int x2 = std::min({FixedEdge<F>::Whole(to), e.rightmost, p.clipRight});
+    const int x1 = std::max(FixedEdge<F>::Whole(from), left);
+    const int x2 = std::min(FixedEdge<F>::Whole(to), right);
     if (x1 <= x2) PaintSpan<false>(row, p.width, x1, x2, p.solid);
   }
 }
