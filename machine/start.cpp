@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -39,6 +40,9 @@ int Refuse(const Program& program, int status, const std::string& error) {
 
 int StartProgram(int argc, char** argv, const Program& program, void (*body)(),
                  FrontendChoice& choice) {
+  // A file-size limit (`ulimit -f`) would end the program in the middle of a save; ignored, it
+  // makes the write fail (EFBIG) as a full disk does, and the save answers as for one.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings || !CheckFiles(*settings, error)) {
