@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc::gfx {
 
