@@ -75,7 +75,7 @@ void HaveRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   if (number >= png_uint_32(p.height)) return;
   d.done = pass == d.lastPass && number + 1 == png_uint_32(p.height);
   const int y = int(number);
-  if (row == nullptr || y < p.kept.top || y > p.kept.bottom) return;
+  if (row == nullptr || p.kept.empty() || y < p.kept.top || y > p.kept.bottom) return;
   const std::size_t keptBytes = std::size_t(d.keptWidth) * 4;
   uint8_t* kept = p.rgba.data() + std::size_t(y - p.kept.top) * keptBytes;
   const std::size_t left = std::size_t(p.kept.left) * 4;
@@ -173,11 +173,12 @@ void Feed(Feeder& f) {
       if (!Pass(f, uint64_t(length) + kChunkCrcBytes)) return;
       continue;
     }
-    if (f.d->done) {  // only the head lies in the last piece
-      png_process_data(f.png, f.info, head, kChunkHeadBytes);
+    if (f.d->done && f.PieceEndsWithin(uint64_t(length) + kChunkCrcBytes)) {
+      png_process_data(f.png, f.info, head, kChunkHeadBytes);  // the rest lies past the piece
       return;
     }
     uint32_t standIn = 0;
+    bool checksumRight = true;
     if ((type[0] & 0x20) != 0) {  // ancillary
       if (!Skip(f, uint64_t(length) + kChunkCrcBytes)) return;
     } else {
@@ -186,13 +187,46 @@ void Feed(Feeder& f) {
       if (!Checksum(f, length, crc)) return;
       if (std::fread(stored, 1, kChunkCrcBytes, f.file) != kChunkCrcBytes) return;
       f.at += kChunkCrcBytes;
-      if (Big32(stored) != uint32_t(crc)) return;  // as libpng refuses a critical chunk
+      checksumRight = Big32(stored) == uint32_t(crc);
       standIn = 1;
     }
+    // The stand-in's checksum is right when the chunk's was.
     PutBig32(head, standIn);
-    PutBig32(head + kChunkHeadBytes + standIn, uint32_t(crc32(0, type, 4 + standIn)));
+    PutBig32(head + kChunkHeadBytes + standIn,
+             uint32_t(crc32(0, type, 4 + standIn)) ^ (checksumRight ? 0u : 1u));
     png_process_data(f.png, f.info, head, kChunkHeadBytes + standIn + kChunkCrcBytes);
   }
+}
+
+// The display's colours, looked up once for a whole picture.
+struct Colours {
+  int count = 0;
+  uint32_t rgb[16] = {};
+};
+
+Colours ColoursOf(const DisplayInfo& d) {
+  Colours c;
+  c.count = std::min(d.colours, 16);
+  for (int i = 0; i < c.count; ++i) c.rgb[i] = PaletteRgb(d, uint8_t(i));
+  return c;
+}
+
+uint8_t Nearest(const Colours& colours, uint8_t r, uint8_t g, uint8_t b) {
+  if (colours.count == 2) return (299 * r + 587 * g + 114 * b) >= 128 * 1000 ? 1 : 0;
+  int best = 0;
+  long bestDistance = -1;
+  for (int c = 0; c < colours.count; ++c) {
+    const uint32_t rgb = colours.rgb[c];
+    const long dr = long(rgb >> 16 & 0xFF) - r;
+    const long dg = long(rgb >> 8 & 0xFF) - g;
+    const long db = long(rgb & 0xFF) - b;
+    const long distance = dr * dr + dg * dg + db * db;
+    if (bestDistance < 0 || distance < bestDistance) {
+      best = c;
+      bestDistance = distance;
+    }
+  }
+  return uint8_t(best);
 }
 
 }  // namespace
@@ -233,21 +267,7 @@ bool ReadScreenPicture(std::FILE* file, const Rect& wanted, ScreenPicture& pictu
 }
 
 uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
-  if (d.colours == 2) return (299 * r + 587 * g + 114 * b) >= 128 * 1000 ? 1 : 0;
-  int best = 0;
-  long bestDistance = -1;
-  for (int c = 0; c < d.colours; ++c) {
-    const uint32_t rgb = PaletteRgb(d, uint8_t(c));
-    const long dr = long(rgb >> 16 & 0xFF) - r;
-    const long dg = long(rgb >> 8 & 0xFF) - g;
-    const long db = long(rgb & 0xFF) - b;
-    const long distance = dr * dr + dg * dg + db * db;
-    if (bestDistance < 0 || distance < bestDistance) {
-      best = c;
-      bestDistance = distance;
-    }
-  }
-  return uint8_t(best);
+  return Nearest(ColoursOf(d), r, g, b);
 }
 
 bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Canvas& canvas,
@@ -264,6 +284,10 @@ bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Can
   const Rect& kept = picture.kept;
   if (kept.empty()) return true;
   const std::size_t keptWidth = std::size_t(kept.right - kept.left + 1);
+  const Colours colours = ColoursOf(d);
+  // Pictures run in colours: a pixel like the one before it takes the same colour.
+  uint32_t last = 0;
+  uint8_t lastColour = Nearest(colours, 0, 0, 0);
   for (int y = kept.top; y <= kept.bottom; ++y) {
     const uint8_t* in = picture.rgba.data() + std::size_t(y - kept.top) * keptWidth * 4;
     uint8_t* out = canvas.Row(y) + kept.left;
@@ -271,8 +295,13 @@ bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Can
       const uint8_t* p = in + x * 4;
       // Transparent parts show black, as on a page cleared before loading.
       const unsigned a = p[3];
-      out[x] = NearestColour(d, uint8_t(p[0] * a / 255), uint8_t(p[1] * a / 255),
-                             uint8_t(p[2] * a / 255));
+      const uint32_t pixel =
+          uint32_t(p[0] * a / 255) << 16 | uint32_t(p[1] * a / 255) << 8 | uint32_t(p[2] * a / 255);
+      if (pixel != last) {
+        last = pixel;
+        lastColour = Nearest(colours, uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel));
+      }
+      out[x] = lastColour;
     }
   }
   return true;
