@@ -15,11 +15,12 @@ namespace pc::gfx {
 // damaged header cannot make the service allocate without bound.
 constexpr int kMaxScreenFileSide = 4096;
 
-// Largest chunk, other than picture data, that is handed to libpng as it stands. The chunks
-// libpng reads are far smaller (a header is 13 bytes, a palette at most 768, transparency at
-// most 256); a larger one is passed over in the file and libpng sees a stand-in of the same
-// type that it treats the same way, so a text chunk of any size costs no memory and, being
-// skipped unread, no time.
+// Largest chunk, other than picture data, that is handed to libpng as it stands (libpng
+// gathers such a chunk whole before it looks at it). The chunks libpng reads are far smaller -
+// a header is 13 bytes, a palette at most 768, transparency at most 256 - so a larger one is
+// invalid or one libpng never reads (text, private chunks): it is passed over, and libpng gets
+// a small stand-in of its type that it takes the same way. A text chunk of any size so costs
+// no memory and, skipped unread, no time.
 constexpr uint32_t kLargestPassedChunk = 1024;
 
 // The part of a screen file's picture that is kept: its pixels inside a wanted rectangle.
