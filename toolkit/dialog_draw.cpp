@@ -1,6 +1,5 @@
 #include "toolkit/dialog_draw.h"
 
-
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/dialog_field.h"
