@@ -60,8 +60,17 @@ void Console::Apply() {
       changeUnread_ = true;
     }
     it = queue_.erase(it);
+    ++m_.activity;
   }
   if (listener_ != nullptr) listener_->Flush(now);
+}
+
+uint32_t Console::LookSite() const {
+  return m_.lookSite;
+}
+
+uint64_t Console::Activity() const {
+  return m_.activity;
 }
 
 uint64_t Console::ClockUs() const {

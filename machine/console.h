@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/gfx/display.h"
@@ -84,9 +85,16 @@ class Console {
   uint16_t Buttons() const;  // as the program sees them
   uint16_t Tone() const;     // the speaker's frequency, 0 when silent
 
-  // ---- For the machine: the program looks at the keyboard or the mouse, and reads the mouse.
+  // ---- The program's looks, for a front end that moves the clock on while the program only
+  // waits: which call looks now (the same code for the same call), and a count that moves
+  // whenever the program has done anything but look and wait, or input has reached it.
+  uint32_t LookSite() const;
+  uint64_t Activity() const;
+
+  // ---- For the machine: the program looks at the keyboard or the mouse, and reads the mouse
+  // (true when that read a change the program had not seen).
   void Apply();
-  void MouseRead() { changeUnread_ = false; }
+  bool MouseRead() { return std::exchange(changeUnread_, false); }
 
  private:
   struct Input {

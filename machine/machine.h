@@ -97,7 +97,13 @@ class Machine final : private gfx::ServiceHost {
   void MouseService(dos::Registers& r);
 
   // Every look at the keyboard or the mouse: machine time moves on and the front end delivers.
-  void Look();
+  // `site` tells which call looks (kLook...), the same code for the same call.
+  void Look(uint32_t site = kLookOther);
+  static constexpr uint32_t kLookOther = 0, kLookKeyPressed = 1, kLookReadKey = 2;
+  // A mouse read: the function and, for function 5, the button asked about.
+  static constexpr uint32_t LookMouse(uint16_t function, uint16_t button) {
+    return 0x10000u | uint32_t(function) << 8 | (function == 5 ? button & 0xFFu : 0u);
+  }
   void Delay(uint32_t ms);
   void Log(const std::string& line) override;
 
@@ -111,6 +117,10 @@ class Machine final : private gfx::ServiceHost {
   std::unique_ptr<gfx::GraphicsService> gfx;  // null when PC_KERNEL=off
   TextScreen text;
   uint64_t clockUs = 0;  // machine time
+  // Moves whenever the program does anything but look and wait: every call of the run-time
+  // interface (a mouse read that changes nothing is a look only), and input that reaches it.
+  uint64_t activity = 0;
+  uint32_t lookSite = kLookOther;  // the look under way
 
  private:
   friend RunTime& RunTimeOf(Machine& m);
