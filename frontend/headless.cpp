@@ -168,13 +168,17 @@ bool EveryLookAsked() {
 void HeadlessFrontend::Look(Console& c) {
   const uint64_t now = c.ClockUs();
   ++looksTaken_;
-  const bool quiet = started_ && c.Activity() == lastActivity_ &&
-                     c.ShownVersion() == lastShownVersion_ && c.Tone() == lastTone_;
-  quietLooks_ = quiet ? std::min(quietLooks_ + 1, kQuietLooksFirst) : 0;
-  lastActivity_ = c.Activity();
-  lastShownVersion_ = c.ShownVersion();
-  lastTone_ = c.Tone();
-  newest_ = (newest_ + 1) % seen_.size();
+  if (started_ && c.Activity() == lastActivity_) {
+    quietLooks_ = std::min(quietLooks_ + 1, kQuietLooksFirst);
+  } else {
+    quietLooks_ = 0;
+    lastActivity_ = c.Activity();
+    // Drawing and the speaker go through the run-time interface; what is shown and heard is
+    // checked too, once for a whole run of quiet looks.
+    quietShownVersion_ = c.ShownVersion();
+    quietTone_ = c.Tone();
+  }
+  newest_ = (newest_ + 1) & (kSeen - 1);
   seen_[newest_] = {c.LookSite(), now};
 
   if (!started_) {
@@ -203,14 +207,20 @@ void HeadlessFrontend::Look(Console& c) {
 }
 
 void HeadlessFrontend::PassWaiting(Console& c, uint64_t targetUs) {
-  if (everyLook_ || quietLooks_ < kQuietLooksFirst || c.InputQueued()) return;
+  if (quietLooks_ < kQuietLooksFirst || everyLook_ || (c.InputQueued() && !c.InputHeld())) return;
+  if (c.ShownVersion() != quietShownVersion_ || c.Tone() != quietTone_) {
+    quietLooks_ = 0;
+    return;
+  }
   // The look `back` looks before this one.
   auto at = [this](int back) -> const SeenLook& {
-    return seen_[(newest_ + seen_.size() - std::size_t(back)) % seen_.size()];
+    return seen_[(newest_ - std::size_t(back)) & (kSeen - 1)];
   };
+  // The round: the shortest that repeats over every quiet look seen, so that a run of the same
+  // look shorter than those is never taken for a round.
   for (int round = 1; round <= kMaxRound; ++round) {
     bool same = true;
-    for (int i = 0; i < round && same; ++i) {
+    for (int i = 0; i + round < kQuietLooksFirst && same; ++i) {
       same = at(i).site == at(i + round).site &&
              at(i).us - at(i + 1).us == at(i + round).us - at(i + round + 1).us;
     }

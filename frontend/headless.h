@@ -73,7 +73,7 @@ class HeadlessFrontend : public Frontend {
 
   // The longest round of looks, in looks, that the clock moves past whole, and the quiet looks
   // in a row before it does (two rounds of the longest at least).
-  static constexpr int kMaxRound = 16;
+  static constexpr int kMaxRound = 8;
   static constexpr int kQuietLooksFirst = 2 * kMaxRound;
 
  private:
@@ -87,18 +87,20 @@ class HeadlessFrontend : public Frontend {
   bool started_ = false;
   std::optional<uint64_t> finishedAtUs_;
 
-  // The last looks, newest first in the ring at `newest_`: where the program looked and when.
+  // The last looks, the newest at `newest_`: where the program looked and when.
   struct SeenLook {
     uint32_t site = 0;
     uint64_t us = 0;
   };
-  std::array<SeenLook, 2 * kMaxRound + 1> seen_{};
+  static constexpr std::size_t kSeen = 32;  // a power of two above 2 * kMaxRound
+  static_assert(kSeen > 2 * kMaxRound && (kSeen & (kSeen - 1)) == 0);
+  std::array<SeenLook, kSeen> seen_{};
   std::size_t newest_ = 0;
-  // Looks in a row before which the program did nothing but look and wait, nothing was drawn
-  // and the speaker kept its tone.
+  // Looks in a row before which the program did nothing but look and wait (at most
+  // kQuietLooksFirst), and what was shown and heard when they began.
   int quietLooks_ = 0;
-  uint64_t lastActivity_ = 0, lastShownVersion_ = 0;
-  uint16_t lastTone_ = 0;
+  uint64_t lastActivity_ = 0, quietShownVersion_ = 0;
+  uint16_t quietTone_ = 0;
   bool everyLook_ = false;
   uint64_t looksTaken_ = 0, looksPassed_ = 0;
 };

@@ -32,6 +32,14 @@ uint16_t Console::QueuedButtons() const {
   return m_.mouse.buttons();
 }
 
+bool Console::InputHeld() const {
+  if (!changeUnread_) return queue_.empty();
+  for (const Input& in : queue_) {
+    if (in.kind == Input::Key) return false;  // keys never wait
+  }
+  return true;
+}
+
 void Console::Apply() {
   const uint64_t now = m_.clockUs;
   if (listener_ != nullptr) listener_->Start(now);
@@ -60,17 +68,9 @@ void Console::Apply() {
       changeUnread_ = true;
     }
     it = queue_.erase(it);
-    ++m_.activity;
+    ++activity_;
   }
   if (listener_ != nullptr) listener_->Flush(now);
-}
-
-uint32_t Console::LookSite() const {
-  return m_.lookSite;
-}
-
-uint64_t Console::Activity() const {
-  return m_.activity;
 }
 
 uint64_t Console::ClockUs() const {

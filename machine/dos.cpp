@@ -18,7 +18,7 @@ namespace {
 // looking and waiting go past them (`Looking`).
 pc::Machine& M() {
   pc::Machine& m = pc::Machine::Current();
-  ++m.activity;
+  m.console().CountActivity();
   return m;
 }
 
@@ -79,13 +79,13 @@ char ReadKey() {
   pc::Machine& m = Looking();
   pc::RunTime& rt = pc::RunTimeOf(m);
   if (rt.pendingScan >= 0) {
-    ++m.activity;
+    m.console().CountActivity();
     const char scan = char(rt.pendingScan);
     rt.pendingScan = -1;
     return scan;
   }
   while (m.keyboard.Empty()) m.Look(pc::Machine::kLookReadKey);
-  ++m.activity;
+  m.console().CountActivity();
   const pc::Key k = m.keyboard.Pop();
   if (k.character == 0) rt.pendingScan = k.scan;
   return char(k.character);

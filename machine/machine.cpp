@@ -143,11 +143,11 @@ void Machine::MouseService(dos::Registers& r) {
     return;
   }
   // The interrupt counted as activity; a read that changes nothing is only a look.
-  --activity;
+  console_.UncountActivity();
   Look(LookMouse(function, r.bx));
   mouse.Handle(r);
   const bool pressesTaken = function == 5 && r.bx != 0;
-  if (console_.MouseRead() || pressesTaken) ++activity;
+  if (console_.MouseRead() || pressesTaken) console_.CountActivity();
 }
 
 RunTime& RunTimeOf(Machine& m) {
@@ -159,9 +159,9 @@ const RunTime& RunTimeOf(const Machine& m) {
 
 void Machine::Look(uint32_t site) {
   clockUs += 10;
-  lookSite = site;
+  console_.SetLookSite(site);
   if (frontend_ != nullptr) frontend_->Look(console_);
-  console_.Apply();
+  if (console_.NeedsApply()) console_.Apply();
 }
 
 void Machine::Delay(uint32_t ms) {

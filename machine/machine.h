@@ -117,10 +117,6 @@ class Machine final : private gfx::ServiceHost {
   std::unique_ptr<gfx::GraphicsService> gfx;  // null when PC_KERNEL=off
   TextScreen text;
   uint64_t clockUs = 0;  // machine time
-  // Moves whenever the program does anything but look and wait: every call of the run-time
-  // interface (a mouse read that changes nothing is a look only), and input that reaches it.
-  uint64_t activity = 0;
-  uint32_t lookSite = kLookOther;  // the look under way
 
  private:
   friend RunTime& RunTimeOf(Machine& m);
