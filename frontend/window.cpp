@@ -20,6 +20,7 @@
 #include "frontend/window_tone.h"
 #include "frontend/window_x11.h"
 #include "machine/console.h"
+#include "machine/exit_status.h"
 
 namespace pc {
 
@@ -41,8 +42,6 @@ constexpr uint64_t kAudioIdleUs = 2'000'000;
 // At the end, a beep still under way may take this long to play out.
 constexpr uint64_t kAudioDrainUs = 250'000;
 constexpr uint64_t kDefaultRefreshUs = 1'000'000 / 60;
-// The status when there is no display to show the window on.
-constexpr int kNoDisplay = 69;
 
 // Phosphor colours of the two-colour displays; F10 steps through them.
 constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
@@ -283,9 +282,9 @@ void WindowFrontend::ShowGraphics(Console& c) {
     std::string why;
     video_ = sdl_.StartVideo(why) ? Video::Started : Video::Missing;
     if (video_ == Video::Missing) {
-      throw MachineOff{kNoDisplay, "there is no display for the window (" + why +
-                                       "); to run without one, set PC_SCRIPT=FILE (a script "
-                                       "of input)"};
+      throw MachineOff{kExitNoDisplay, "there is no display for the window (" + why +
+                                           "); to run without one, set PC_SCRIPT=FILE (a script "
+                                           "of input)"};
     }
   }
   OpenWindow(c);
@@ -314,7 +313,7 @@ void WindowFrontend::OpenWindow(Console& c) {
   if (!picture_ || !pointer_) {
     const std::string why = SDL_GetError();
     CloseWindow();
-    throw MachineOff{kNoDisplay, "cannot open the window: " + why};
+    throw MachineOff{kExitNoDisplay, "cannot open the window: " + why};
   }
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(pointer_.get(), SDL_ScaleModeNearest);
@@ -376,7 +375,7 @@ void WindowFrontend::TranslateEvent(Console& c, const SDL_Event& e) {
     case WindowAction::None:
       break;
     case WindowAction::Close:
-      throw MachineOff{130, "the window was closed"};
+      throw MachineOff{kExitWindowClosed, "the window was closed"};
     case WindowAction::Redraw:
       dirty_ = true;
       break;

@@ -21,6 +21,7 @@ using kernel::GetMousePresses;
 using kernel::HideMouse;
 using kernel::KernelPresent;
 using kernel::KernelRegs;
+using kernel::StaticCopy;
 using kernel::MousePresent;
 using kernel::MouseReset;
 using kernel::ShowMouse;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <initializer_list>
 
 #include "kernel/main_edition.h"
@@ -50,18 +49,6 @@ constexpr auto kTallIcon =
 constexpr auto kShortIcon =
     IconImage<15>({{1, 9, 13, 16}, {11, 11, 14, 15}, {12, 12, 13, 16}, {13, 13, 14, 15}});
 
-// The kernel draws icons by address, so they need copies in PC memory. Every run of a program
-// starts with a fresh static area: a copy whose bytes are no longer the icon belongs to an
-// earlier run and is made again.
-template <std::size_t N>
-dos::FarPtr IconInMemory(dos::FarPtr& copy, const std::array<uint8_t, N>& image) {
-  if (dos::IsNil(copy) || std::memcmp(dos::Mem(copy, N), image.data(), N) != 0) {
-    copy = dos::StaticAlloc(N);
-    std::memcpy(dos::Mem(copy, N), image.data(), N);
-  }
-  return copy;
-}
-
 // What every standard dialog shares: the two fonts, the character cell, no fixed texts.
 void StartDialog(Dialog& dialog, int16_t cw, int16_t ch) {
   dialog = Dialog{};
@@ -83,14 +70,13 @@ void MakeButton(DialogItem& button, int16_t x, int16_t y, const char* caption, u
 
 }  // namespace
 
+// The kernel draws icons by address, so they need copies in PC memory.
 dos::FarPtr TallExclamationIcon() {
-  static dos::FarPtr copy;
-  return IconInMemory(copy, kTallIcon);
+  return StaticCopy(kTallIcon);
 }
 
 dos::FarPtr ShortExclamationIcon() {
-  static dos::FarPtr copy;
-  return IconInMemory(copy, kShortIcon);
+  return StaticCopy(kShortIcon);
 }
 
 void LayOutMessageBox(std::string_view message, Dialog& dialog, DialogItem& continueButton) {

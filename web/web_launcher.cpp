@@ -8,6 +8,7 @@
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
+#include "machine/exit_status.h"
 #include "machine/launch.h"
 #include "machine/session.h"
 #include "web/web_frontend.h"
@@ -22,7 +23,6 @@ namespace pc {
 
 namespace {
 
-constexpr int kBadSetting = 64;
 // Where the page puts the script it fetched; PC_SCRIPT keeps the address it was given.
 constexpr const char* kScriptFile = "/web/script.txt";
 constexpr const char* kRecordFile = "/web/session.txt";
@@ -32,7 +32,7 @@ int Run(int argc, char** argv, const Program& program, void (*body)()) {
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kBadSetting;
+    return kExitBadSetting;
   }
   WebOptions options;
   const char* fast = std::getenv("WEB_FAST");
@@ -40,7 +40,7 @@ int Run(int argc, char** argv, const Program& program, void (*body)()) {
   std::unique_ptr<Recorder> record;
   if (!settings->script.empty()) {
     std::vector<ScriptCommand> commands;
-    if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kBadSetting;
+    if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kExitBadSetting;
     options.script = std::move(commands);
   } else {
     // What the person does is always recorded: the page's button hands it over.

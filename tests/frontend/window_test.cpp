@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "frontend/window_geometry.h"
+#include "machine/exit_status.h"
 #include "machine/gfx/display.h"
 #include "tests/frontend/x_session.h"
 #include "tests/support/picture.h"
@@ -151,7 +152,7 @@ TEST_F(WindowTest, ShowsTheShownPageAtFourThirdsAndClosingEndsWith130) {
     }
 
     x_.RequestClose(w);
-    EXPECT_EQ(probe.Wait(kStartMs), 130);
+    EXPECT_EQ(probe.Wait(kStartMs), pc::kExitWindowClosed);
     EXPECT_NE(probe.errors().find("window_probe: the window was closed\n"), std::string::npos)
         << probe.errors();
   }
@@ -380,7 +381,7 @@ TEST(WindowWithoutDisplay, EndsWith69AndSaysHowToRunHeadless) {
                 {"SDL_VIDEODRIVER", std::nullopt},
                 {"PC_SCRIPT", std::nullopt}});
     Child probe = Child::Start({PC_WINDOW_PROBE, "scene"}, env);
-    EXPECT_EQ(probe.Wait(kStartMs), 69) << display.value_or("no DISPLAY");
+    EXPECT_EQ(probe.Wait(kStartMs), pc::kExitNoDisplay) << display.value_or("no DISPLAY");
     const std::string& err = probe.errors();
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     EXPECT_EQ(err.rfind("window_probe: ", 0), 0u) << err;

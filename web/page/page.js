@@ -10,6 +10,7 @@
   // the names of the files it writes.
   const DEFAULT_REST = { glyphgrab: ['FONT.FON'], tilegrab: ['TILES', '32', '24'] };
   const FOLDER = '/pc';          // the program's current folder
+  const RECORD_FILE = '/web/session.txt';  // what the person did, handed over by its button
   const DOWNLOAD_GAP_MS = 150;   // a browser drops downloads started together
 
   const params = new URLSearchParams(location.search);
@@ -29,7 +30,7 @@
 
   let mod = null;
   let screen = { width: 640, height: 350, x: 0, y: 0, visible: false };
-  let known = new Map();      // files of the folder as last seen: name -> "size mtime"
+  let known = new Map();      // files as last seen: path -> "size mtime"
   const downloads = [];       // waiting to be handed to the browser
   let downloading = false;
   let ending = null;          // called once every download is handed over
@@ -111,21 +112,41 @@
 
   // --- files and downloads -----------------------------------------------------------------
 
-  function folderFiles() {
+  // Every regular file anywhere in the program's file system: a program may write outside its
+  // folder too (`../FONT.FON`, `/tmp/shot.png`), and what it writes is never to be lost. Links
+  // are not followed, and what cannot be looked at (/proc/self/fd) holds no file of a program's;
+  // the recording is the record button's.
+  function allFiles() {
     const files = new Map();
-    for (const name of mod.FS.readdir(FOLDER)) {
-      if (name === '.' || name === '..') continue;
-      const st = mod.FS.stat(FOLDER + '/' + name);
-      if (mod.FS.isFile(st.mode)) files.set(name, st.size + ' ' + st.mtime.getTime());
-    }
+    const walk = function (dir) {
+      let names = [];
+      try {
+        names = mod.FS.readdir(dir);
+      } catch (e) {
+        return;
+      }
+      for (const name of names) {
+        if (name === '.' || name === '..') continue;
+        const path = (dir === '/' ? '' : dir) + '/' + name;
+        let st = null;
+        try {
+          st = mod.FS.lstat(path);
+        } catch (e) {
+          continue;
+        }
+        if (mod.FS.isDir(st.mode)) walk(path);
+        else if (mod.FS.isFile(st.mode) && path !== RECORD_FILE) files.set(path, st.size + ' ' + st.mtime.getTime());
+      }
+    };
+    walk('/');
     return files;
   }
 
-  // Every file new or changed since the last look becomes a download.
+  // Every file new or changed since the last look becomes a download under its own name.
   function scan() {
-    const now = folderFiles();
-    for (const [name, stamp] of now) {
-      if (known.get(name) !== stamp) download(FOLDER + '/' + name, name);
+    const now = allFiles();
+    for (const [path, stamp] of now) {
+      if (known.get(path) !== stamp) download(path, path.slice(path.lastIndexOf('/') + 1));
     }
     known = now;
   }
@@ -236,7 +257,7 @@
   async function start() {
     if (!title) {
       document.title = 'Voxora';
-      fail(64, "program must be 'voxora', 'glyphgrab' or 'tilegrab', not '" + programName + "'");
+      fail(PC_EXIT.BadSetting, "program must be 'voxora', 'glyphgrab' or 'tilegrab', not '" + programName + "'");
       return;
     }
     document.title = title;
@@ -292,9 +313,9 @@
       preRun: [prepare],
       page: { present: present, pointer: showPointer, tone: tone, scan: scan,
               download: download, wait: wait, end: ended },
-      onAbort: function (what) { fail(134, title + ': stopped: ' + what); },
+      onAbort: function (what) { fail(PC_EXIT.Stopped, title + ': stopped: ' + what); },
     });
-    known = folderFiles();
+    known = allFiles();
 
     if (!script) record.hidden = false;
     status.setAttribute('data-running', '');
@@ -303,7 +324,7 @@
     try {
       mod.callMain(args);
     } catch (e) {
-      if (!(e && e.name === 'ExitStatus')) fail(134, title + ': stopped: ' + e);
+      if (!(e && e.name === 'ExitStatus')) fail(PC_EXIT.Stopped, title + ': stopped: ' + e);
     }
   }
 
