@@ -11,9 +11,9 @@ set -euo pipefail
 
 build=${1:-build-release}
 runs=${2:-21}
-for program in voxora snapshot_reference png_write_reference measured_run; do
+for program in voxora snapshot_reference png_write_reference process_cost; do
   if [ ! -x "$build/bin/$program" ]; then
-    echo "startup: $build/bin/$program is missing; build the voxora, snapshot_reference, png_write_reference and measured_run targets" >&2
+    echo "startup: $build/bin/$program is missing; build the voxora, snapshot_reference, png_write_reference and process_cost targets" >&2
     exit 1
   fi
 done
@@ -23,7 +23,7 @@ printf 'snapshot %s/shot.png\nkey Enter\nclick left 20 5\n' "$work" >"$work/scri
 export PC_SCRIPT=$work/script
 
 # One run: its wall time in microseconds and its peak memory in KiB, as "US KB".
-run() { "$build/bin/measured_run" "$@"; }
+run() { "$build/bin/process_cost" "$@"; }
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 "$build/bin/voxora" "$build/fonts" >/dev/null 2>&1  # warm-up, and the snapshot to copy
