@@ -9,8 +9,8 @@
 
 #include "frontend/pc_keys.h"
 #include "machine/exit_status.h"
-#include "machine/gfx/png_file.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/png_file.h"
 
 namespace pc {
 

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "machine/dos_names.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 #include "machine/machine.h"
 #include "machine/run_time.h"
 

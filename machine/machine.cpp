@@ -11,7 +11,7 @@
 #include <exception>
 #include <new>
 
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc {
 

@@ -2,12 +2,6 @@
 // screen, clock and the run-time state of the one program that runs on it.
 #pragma once
 
-// The front ends and the graphics service are built without the machine's insides: they reach
-// it through the console and the service's host.
-#ifdef PC_WITHOUT_MACHINE_H
-#error "machine/machine.h is not for this file: a front end has the console, the service its host"
-#endif
-
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
