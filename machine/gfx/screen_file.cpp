@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc::gfx {
 
