@@ -98,7 +98,13 @@ class Machine final : private gfx::ServiceHost {
   void MouseService(dos::Registers& r);
 
   // Every look at the keyboard or the mouse: machine time moves on and the front end delivers.
-  void Look();
+  // `site` tells which call looks (kLook...), the same code for the same call.
+  void Look(uint32_t site = kLookOther);
+  static constexpr uint32_t kLookOther = 0, kLookKeyPressed = 1, kLookReadKey = 2;
+  // A mouse read: the function and, for function 5, the button asked about.
+  static constexpr uint32_t LookMouse(uint16_t function, uint16_t button) {
+    return 0x10000u | uint32_t(function) << 8 | (function == 5 ? button & 0xFFu : 0u);
+  }
   void Delay(uint32_t ms);
   void Log(const std::string& line) override;
 
