@@ -12,6 +12,7 @@
 #include "frontend/window_loader.h"
 #include "machine/exit_status.h"
 #include "machine/host_files.h"
+#include "machine/printable.h"
 #include "machine/session.h"
 
 namespace pc {
@@ -23,12 +24,12 @@ namespace {
 bool CheckFiles(const Settings& s, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_directory(s.printDir, ec)) {
-    error = "PC_PRINT_DIR: " + s.printDir + " is not a folder";
+    error = "PC_PRINT_DIR: " + Printable(s.printDir) + " is not a folder";
     return false;
   }
   if (!s.logFile.empty()) {
     if (!OpenForAppending(s.logFile)) {
-      error = "PC_LOG: cannot write " + s.logFile;
+      error = "PC_LOG: cannot write " + Printable(s.logFile);
       return false;
     }
   }
@@ -53,7 +54,7 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   }
   std::vector<std::string> args(argv, argv + argc);
 
-  std::vector<ScriptCommand> script;
+  Script script;
   if (!settings->script.empty() &&
       !LoadScript(program.name, settings->script, settings->script, script))
     return kExitBadSetting;

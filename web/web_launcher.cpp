@@ -39,7 +39,7 @@ int Run(int argc, char** argv, const Program& program, void (*body)()) {
   options.fast = fast != nullptr && std::string(fast) == "1";
   std::unique_ptr<Recorder> record;
   if (!settings->script.empty()) {
-    std::vector<ScriptCommand> commands;
+    Script commands;
     if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kExitBadSetting;
     options.script = std::move(commands);
   } else {

@@ -9,6 +9,7 @@
 #include "machine/gfx/screen_file.h"
 #include "machine/kernel_functions.h"
 #include "machine/memory.h"
+#include "machine/printable.h"
 
 namespace pc::gfx {
 
@@ -478,10 +479,10 @@ void GraphicsService::PrintPage() {
   const std::string path = gfx::PrintPage(host_.PrintFolder(), state_.display,
                                           state_.pages[std::size_t(state_.drawnPage)], error);
   if (path.empty()) {
-    host_.Message("print: " + error);
+    host_.Message("print: " + Printable(error));
     return;
   }
-  host_.Message("print: page written to " + path);
+  host_.Message("print: page written to " + Printable(path));
   host_.Log("print " + path);
 }
 
