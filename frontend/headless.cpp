@@ -1,6 +1,7 @@
 #include "frontend/headless.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -36,15 +37,25 @@ struct Lines {
 
 constexpr std::string_view kBlanks = " \t\v\f";
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  for (std::size_t at = line.find_first_not_of(kBlanks); at != std::string_view::npos;) {
-    const std::size_t end = line.find_first_of(kBlanks, at);
-    words.push_back(line.substr(at, end - at));
-    at = line.find_first_not_of(kBlanks, end);
+// The words of a line, blanks between them: the first ones, up to one more than any command
+// takes, and how many of those there are. Nothing is allocated for a line.
+struct Words {
+  static constexpr std::size_t kKept = 5;
+  std::array<std::string_view, kKept> words{};
+  std::size_t count = 0;
+
+  explicit Words(std::string_view line) {
+    for (std::size_t at = line.find_first_not_of(kBlanks);
+         at != std::string_view::npos && count < kKept;) {
+      const std::size_t end = line.find_first_of(kBlanks, at);
+      words[count++] = line.substr(at, end - at);
+      at = line.find_first_not_of(kBlanks, end);
+    }
   }
-  return words;
-}
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::string_view operator[](std::size_t i) const { return words[i]; }
+};
 
 std::string Quoted(std::string_view word) {
   return Printable(word, kMaxQuotedChars);
@@ -125,7 +136,7 @@ std::optional<Script> ParseScript(std::string_view source, std::string& error) {
       continue;
     }
     const std::string_view line = raw.substr(0, raw.find('#'));
-    const std::vector<std::string_view> w = Words(line);
+    const Words w(line);
     if (w.empty()) continue;
     const std::string_view verb = w[0];
     long x = 0, y = 0, ms = 0;
