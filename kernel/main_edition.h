@@ -21,10 +21,10 @@ using kernel::GetMousePresses;
 using kernel::HideMouse;
 using kernel::KernelPresent;
 using kernel::KernelRegs;
-using kernel::StaticCopy;
 using kernel::MousePresent;
 using kernel::MouseReset;
 using kernel::ShowMouse;
+using kernel::StaticCopy;
 
 // Called first of all: MousePresent becomes false; without a kernel the program ends with
 // "Kernel not installed" (exit code 1).

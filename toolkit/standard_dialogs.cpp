@@ -4,6 +4,7 @@
 #include <array>
 #include <initializer_list>
 
+#include "formats/image_layout.h"
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/save_stack.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int16_t kTextStyle = 2;
 constexpr int16_t kIconWidth = 30;
-constexpr int kIconRowBytes = 4;  // (30 - 1) div 8 + 1
+constexpr int kIconRowBytes = int(ImageRowBytes(kIconWidth));
 constexpr int16_t kTallBand = 25;
 constexpr int16_t kShortBand = 16;
 constexpr int16_t kFieldShownLimit = 20;
@@ -32,15 +33,16 @@ struct IconRun {
 };
 
 template <int Rows>
-constexpr std::array<uint8_t, 4 + Rows * kIconRowBytes> IconImage(
+constexpr std::array<uint8_t, ImageBytes(kIconWidth, Rows, 1)> IconImage(
     std::initializer_list<IconRun> runs) {
-  std::array<uint8_t, 4 + Rows * kIconRowBytes> image{};
+  std::array<uint8_t, ImageBytes(kIconWidth, Rows, 1)> image{};
   image[0] = kIconWidth - 1;  // the width less one, then the row count, low byte first
   image[2] = Rows;
   for (const IconRun& run : runs)
     for (int row = run.firstRow; row <= run.lastRow; ++row)
       for (int column = run.firstColumn; column <= run.lastColumn; ++column)
-        image[std::size_t(4 + row * kIconRowBytes + column / 8)] |= uint8_t(0x80 >> (column % 8));
+        image[kImageHeaderBytes + std::size_t(row * kIconRowBytes + column / 8)] |=
+            uint8_t(0x80 >> (column % 8));
   return image;
 }
 

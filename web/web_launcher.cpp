@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "frontend/headless.h"
+#include "frontend/launch.h"
 #include "frontend/record.h"
 #include "machine/exit_status.h"
-#include "machine/launch.h"
-#include "machine/session.h"
+#include "machine/start.h"
 #include "web/web_frontend.h"
 #include "web/web_keys.h"
 
@@ -27,38 +27,42 @@ namespace {
 constexpr const char* kScriptFile = "/web/script.txt";
 constexpr const char* kRecordFile = "/web/session.txt";
 
-int Run(int argc, char** argv, const Program& program, void (*body)()) {
-  std::string error;
-  const std::optional<Settings> settings = SettingsFromEnvironment(error);
-  if (!settings) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kExitBadSetting;
+class PageChoice final : public FrontendChoice {
+ public:
+  int Prepare(const Program& program, const Settings& settings, std::string&) override {
+    const char* fast = std::getenv("WEB_FAST");
+    options_.fast = fast != nullptr && std::string(fast) == "1";
+    if (!settings.script.empty()) {
+      Script commands;
+      if (!LoadScript(program.name, kScriptFile, settings.script, commands)) {
+        return kExitBadSetting;
+      }
+      options_.script = std::move(commands);
+    } else {
+      // What the person does is always recorded: the page's button hands it over.
+      std::string unrecorded;
+      record_ = Recorder::Create(program.name, kRecordFile, unrecorded);
+      options_.record = record_.get();
+    }
+    return 0;
   }
-  WebOptions options;
-  const char* fast = std::getenv("WEB_FAST");
-  options.fast = fast != nullptr && std::string(fast) == "1";
-  std::unique_ptr<Recorder> record;
-  if (!settings->script.empty()) {
-    Script commands;
-    if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kExitBadSetting;
-    options.script = std::move(commands);
-  } else {
-    // What the person does is always recorded: the page's button hands it over.
-    record = Recorder::Create(program.name, kRecordFile, error);
-    options.record = record.get();
+
+  std::unique_ptr<Frontend> Make(Console& c) override {
+    return std::make_unique<WebFrontend>(c, std::move(options_));
   }
-  return RunSession(
-      *settings, program, std::vector<std::string>(argv, argv + argc), body,
-      [&](Console& c) -> std::unique_ptr<Frontend> {
-        return std::make_unique<WebFrontend>(c, std::move(options));
-      },
-      record.get());
-}
+
+  InputListener* Listener() override { return record_.get(); }
+
+ private:
+  WebOptions options_;
+  std::unique_ptr<Recorder> record_;
+};
 
 }  // namespace
 
 int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
-  const int status = Run(argc, argv, program, body);
+  PageChoice choice;
+  const int status = StartProgram(argc, argv, program, body, choice);
   std::fflush(stdout);
   std::fflush(stderr);
   web_js_end(status);

@@ -171,6 +171,7 @@
     document.body.appendChild(a);
     a.click();
     a.remove();
+    PageInput.saved();
     setTimeout(function () {
       URL.revokeObjectURL(url);
       downloading = false;
@@ -213,6 +214,7 @@
   function status_(code) {
     record.hidden = true;
     status.removeAttribute('data-running');
+    PageInput.running(false);
     status.setAttribute('data-exit', String(code));
     line.textContent = title + ' ended (status ' + code + ')';
     again.hidden = false;
@@ -319,6 +321,7 @@
 
     if (!script) record.hidden = false;
     status.setAttribute('data-running', '');
+    PageInput.running(true);
     line.textContent = title + ' is running';
     canvas.focus();
     try {
@@ -330,42 +333,16 @@
 
   // --- input -------------------------------------------------------------------------------
 
-  function screenPoint(e) {
-    const r = canvas.getBoundingClientRect();
-    const x = Math.floor((e.clientX - r.left) * screen.width / r.width);
-    const y = Math.floor((e.clientY - r.top) * screen.height / r.height);
-    return [Math.max(0, Math.min(screen.width - 1, x)), Math.max(0, Math.min(screen.height - 1, y))];
-  }
-
-  function onPointer(e) {
-    if (!mod) return;
-    const [x, y] = screenPoint(e);
-    mod._web_pointer(x, y);
-    if (e.type !== 'mousemove') {
-      mod._web_buttons(e.buttons & 7);
-      e.preventDefault();
-    }
-  }
-  canvas.addEventListener('mousemove', onPointer);
-  canvas.addEventListener('mousedown', function (e) { startAudio(); canvas.focus(); onPointer(e); });
-  window.addEventListener('mouseup', onPointer);
-  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-
+  // The pointer, the touch controls and the keys are input.js's; F11 is the page's own.
+  PageInput.attach({ canvas: canvas, title: title, program: function () { return mod; } });
+  window.addEventListener('pointerdown', startAudio);
   window.addEventListener('keydown', function (e) {
     startAudio();
     if (e.key === 'F11') {
       e.preventDefault();
       if (document.fullscreenElement) document.exitFullscreen();
       else stage.requestFullscreen();
-      return;
     }
-    if (!mod || document.activeElement === screenFile) return;
-    const keyBytes = mod.lengthBytesUTF8(e.key) + 1;
-    const key = mod._malloc(keyBytes);
-    mod.stringToUTF8(e.key, key, keyBytes);
-    const taken = mod._web_key(key, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0);
-    mod._free(key);
-    if (taken) e.preventDefault();
   });
 
   record.addEventListener('click', function () {
