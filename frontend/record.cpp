@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "frontend/pc_keys.h"
-#include "machine/host_files.h"
-#include "machine/printable.h"
+#include "machine/host/host_files.h"
+#include "machine/host/printable.h"
 
 namespace pc {
 

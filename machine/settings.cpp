@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "machine/printable.h"
+#include "machine/host/printable.h"
 
 namespace pc {
 

@@ -7,9 +7,9 @@
 #include <filesystem>
 
 #include "machine/exit_status.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/printable.h"
 #include "machine/machine.h"
-#include "machine/printable.h"
 
 namespace pc {
 

@@ -7,9 +7,9 @@
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
+#include "machine/host/printable.h"
 #include "machine/kernel_functions.h"
 #include "machine/memory.h"
-#include "machine/printable.h"
 
 namespace pc::gfx {
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "machine/printable.h"
+#include "machine/host/printable.h"
 
 namespace {
 

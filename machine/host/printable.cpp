@@ -1,4 +1,4 @@
-#include "machine/printable.h"
+#include "machine/host/printable.h"
 
 namespace pc {
 
