@@ -52,6 +52,8 @@ class WebFrontend : public Frontend {
   // asked; the picture and the pointer are brought up to date first.
   void Yield(double ms);
   void Pace();
+  // An idle look: asleep until input comes.
+  void Sleep();
   void Screenshot();
 
   Console& console_;

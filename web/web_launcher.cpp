@@ -17,6 +17,7 @@
 extern "C" {
 void web_js_end(int status);
 void web_js_download(const char* path, const char* name);
+void web_js_wake();
 }
 
 namespace pc {
@@ -79,10 +80,12 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y) {
   if (auto* f = pc::WebFrontend::Active()) f->console().QueueMove(x, y);
+  web_js_wake();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_buttons(int state) {
   if (auto* f = pc::WebFrontend::Active()) f->console().QueueButtons(uint16_t(state));
+  web_js_wake();
 }
 
 // A key event: its key value and modifiers; F10 and F12 belong to the window. True when the
@@ -93,11 +96,13 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int shift, int ctrl, int alt) 
   const std::string_view k(key);
   if (k == "F10" || k == "F12") {
     f->WindowKey(k == "F10" ? 10 : 12);
+    web_js_wake();
     return 1;
   }
   const auto pcKey = pc::PcKeyForDomKey(k, shift != 0, ctrl != 0, alt != 0);
   if (!pcKey) return 0;
   f->console().QueueKey(*pcKey);
+  web_js_wake();
   return 1;
 }
 
