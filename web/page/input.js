@@ -162,6 +162,7 @@ window.PageInput = (function () {
   // What the on-screen keyboard types: each character a key of the PC, the editing keys as
   // theirs.
   function onTyped(e) {
+    if (e.isComposing) return;  // the word comes whole when its composition ends
     if (e.inputType === 'deleteContentBackward') sendKey('Backspace', false, false, false);
     else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') sendKey('Enter', false, false, false);
     else if (e.data) for (const ch of e.data) sendKey(ch, false, false, false);
@@ -195,7 +196,7 @@ window.PageInput = (function () {
       }
       return;
     }
-    if (!programHasFocus()) return;
+    if (!running || !programHasFocus()) return;
     // F11 is the page's: full screen (the page's own handler).
     if (e.key === 'F11') return;
     // Everything else belongs to the program, taken or not: no key reloads or leaves the page
@@ -249,6 +250,10 @@ window.PageInput = (function () {
       typing.focus({ preventScroll: true });
     });
     typing.addEventListener('input', onTyped);
+    typing.addEventListener('compositionend', function (e) {
+      for (const ch of e.data || '') sendKey(ch, false, false, false);
+      typing.value = '';
+    });
 
     window.addEventListener('beforeunload', function (e) {
       if (!running || !unsaved) return;
