@@ -60,7 +60,11 @@ window.PageInput = (function () {
   let held = null;  // the pointer whose press began on the canvas: { id, buttons }
 
   function onPointerDown(e) {
-    if (!e.isPrimary || held) return;
+    if (!e.isPrimary) return;
+    if (held) {
+      if (held.id === e.pointerId) return;
+      letGo();  // another kind of pointer takes over
+    }
     if (e.pointerType === 'touch') { touchDown(e); return; }
     held = { id: e.pointerId, buttons: e.buttons & 7 };
     canvas.setPointerCapture(e.pointerId);
@@ -231,8 +235,9 @@ window.PageInput = (function () {
     canvas.addEventListener('pointermove', onPointerMove);
     canvas.addEventListener('pointerup', onPointerUp);
     canvas.addEventListener('pointercancel', onPointerUp);
+    // A capture lost before the release (the browser took the pointer away) lets go too.
     canvas.addEventListener('lostpointercapture', function (e) {
-      if (held && e.pointerId === held.id) onPointerUp(e);
+      if (held && e.pointerId === held.id) letGo();
     });
     // A touch on the canvas is the program's alone: no scrolling, zooming, mouse emulation or
     // focus change.
