@@ -6,7 +6,7 @@
 
 #include "frontend/pc_keys.h"
 #include "machine/host/host_files.h"
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 
 namespace pc {
 
@@ -62,8 +62,8 @@ void Recorder::Begin() {
   begun_ = true;
   file_ = CreateRegularFile(path_).release();
   if (file_ == nullptr) {
-    std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; nothing is recorded\n",
-                 programName_.c_str(), Printable(path_).c_str());
+    PrintMessage(programName_,
+                 "PC_RECORD: cannot write " + Printable(path_) + "; nothing is recorded");
     return;
   }
   Line("# input recorded in the window; replay with PC_SCRIPT=" + path_);
@@ -79,8 +79,8 @@ void Recorder::Line(const std::string& line) {
                   std::fflush(file_) == 0;
   if (!ok) {
     // The program goes on; only the recording stops, and says so once.
-    std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; the recording stops here\n",
-                 programName_.c_str(), Printable(path_).c_str());
+    PrintMessage(programName_,
+                 "PC_RECORD: cannot write " + Printable(path_) + "; the recording stops here");
     std::fclose(file_);
     file_ = nullptr;
   }

@@ -12,7 +12,7 @@
 #include <new>
 
 #include "machine/host/host_files.h"
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 
 namespace pc {
 
@@ -212,7 +212,7 @@ void Machine::GraphicsModeChanged(bool on) {
 }
 
 void Machine::Message(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", program.name, line.c_str());
+  PrintMessage(program.name, line);
 }
 
 void Machine::Log(const std::string& line) {
