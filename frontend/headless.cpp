@@ -309,7 +309,7 @@ void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
 bool LoadScript(const char* programName, const std::string& path, const std::string& shownName,
                 Script& commands) {
   std::string source;
-  if (!ReadRegularFile(path, kMaxScriptBytes, source)) {
+  if (ReadRegularFile(path, kMaxScriptBytes, source) != 0) {
     PrintMessage(programName, "PC_SCRIPT: cannot read " + Printable(shownName));
     return false;
   }

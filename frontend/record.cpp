@@ -48,9 +48,10 @@ std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const
                                            std::string& error) {
   // Opened for appending, the file is found writable (or made, empty) without losing what an
   // earlier recording left in it. Only a regular file: a pipe or a device is no recording.
-  const HostFile file = OpenForAppending(path);
+  HostFile file;
   struct stat st {};
-  if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (OpenForAppending(path, file) != 0 || ::fstat(::fileno(file.get()), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
     error = "PC_RECORD: cannot write " + Printable(path);
     return nullptr;
   }
@@ -60,7 +61,9 @@ std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const
 void Recorder::Begin() {
   if (begun_) return;
   begun_ = true;
-  file_ = CreateRegularFile(path_).release();
+  HostFile file;
+  CreateRegularFile(path_, file);
+  file_ = file.release();
   if (file_ == nullptr) {
     PrintMessage(programName_,
                  "PC_RECORD: cannot write " + Printable(path_) + "; nothing is recorded");

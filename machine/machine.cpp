@@ -131,7 +131,8 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
     };
     InstallService(0x33, kServiceStubs + 0x10, {0xCF}, ServiceEntry{mouseService, this});
   }
-  if (!settings.logFile.empty()) log_ = OpenForAppending(settings.logFile).release();
+  if (HostFile log; !settings.logFile.empty() && OpenForAppending(settings.logFile, log) == 0)
+    log_ = log.release();
 }
 
 Machine::~Machine() {

@@ -24,7 +24,7 @@ bool CheckFiles(const Settings& s, std::string& error) {
     return false;
   }
   if (!s.logFile.empty()) {
-    if (!OpenForAppending(s.logFile)) {
+    if (HostFile log; OpenForAppending(s.logFile, log) != 0) {
       error = "PC_LOG: cannot write " + Printable(s.logFile);
       return false;
     }
