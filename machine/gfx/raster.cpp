@@ -88,9 +88,14 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
     return word(at, (all << (8 * (x1 - at))) & (all >> (8 * (7 - (x2 - at)))));
   }
   if constexpr (replace) {
-    // Nothing beneath survives: whole words stored, the last one ending at x2.
-    uint8_t* p = row + x1;
-    for (uint8_t* end = row + x2 - 7; p < end; p += 8) std::memcpy(p, &ink.xorMask, 8);
+    // Nothing beneath survives: a word from x1 and one ending at x2, which cover spans of up
+    // to 16 pixels (most of a picture's) with no loop; whole words between them beyond that.
+    std::memcpy(row + x1, &ink.xorMask, 8);
+    if (x2 - x1 >= 16) {
+      for (uint8_t *p = row + x1 + 8, *end = row + x2 - 7; p < end; p += 8) {
+        std::memcpy(p, &ink.xorMask, 8);
+      }
+    }
     std::memcpy(row + x2 - 7, &ink.xorMask, 8);
     return;
   }
