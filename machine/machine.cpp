@@ -18,7 +18,7 @@ namespace pc {
 namespace {
 
 // A fatal signal while the program runs becomes a run-time error: the handler jumps back to
-// Machine::Run, which then runs the exit chain like for any other run-time error.
+// Machine::Run, which ends the run with that error and nothing else of the program.
 sigjmp_buf* g_signalTarget = nullptr;
 constexpr bool kTrapHostFaults = PC_TRAP_HOST_FAULTS;
 
