@@ -1,14 +1,16 @@
 #include "frontend/headless.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string_view>
 
 #include "frontend/pc_keys.h"
 #include "machine/exit_status.h"
-#include "machine/gfx/png_file.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/png_file.h"
 
 namespace pc {
 
@@ -149,8 +151,37 @@ bool WriteSnapshot(const Console& c, const std::string& path) {
   return gfx::WriteIndexedPng(path, d.width, d.height, c.ShownPage(), c.Palette());
 }
 
+bool EveryLookAsked() {
+  const char* value = std::getenv("PC_EVERY_LOOK");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+// A program that waits polls in a loop: it looks at the keyboard and the mouse, perhaps waits a
+// moment, and looks again. When it has done nothing but look and wait for kQuietLooksFirst looks
+// (no other call of the run-time interface, no input reached it, nothing drawn, the tone
+// unchanged), and the last two rounds of its loop looked at the same places after the same
+// times, the next rounds would do the same until input comes: the clock moves past as many
+// whole rounds as end before the next command is due, and the program goes on from there with
+// the same look of its round, so every command takes effect at the same look and machine time
+// as one by one. The programs do go through short runs of the same look that are no waiting
+// (the menu bar reads the mouse once for each title under a press): the first quiet looks
+// outlast every such run.
 void HeadlessFrontend::Look(Console& c) {
   const uint64_t now = c.ClockUs();
+  ++looksTaken_;
+  if (started_ && c.Activity() == lastActivity_) {
+    quietLooks_ = std::min(quietLooks_ + 1, kQuietLooksFirst);
+  } else {
+    quietLooks_ = 0;
+    lastActivity_ = c.Activity();
+    // Drawing and the speaker go through the run-time interface; what is shown and heard is
+    // checked too, once for a whole run of quiet looks.
+    quietShownVersion_ = c.ShownVersion();
+    quietTone_ = c.Tone();
+  }
+  newest_ = (newest_ + 1) & (kSeen - 1);
+  seen_[newest_] = {c.LookSite(), now};
+
   if (!started_) {
     started_ = true;
     dueUs_ = now;
@@ -165,12 +196,50 @@ void HeadlessFrontend::Look(Console& c) {
       throw MachineOff{kExitScriptUsedUp,
                        "the script is used up and the program still waits for input"};
     }
+    PassWaiting(c, *finishedAtUs_ + kIdleLimitUs);
     return;
   }
-  if (now < dueUs_) return;
+  if (now < dueUs_) {
+    PassWaiting(c, dueUs_);
+    return;
+  }
   Execute(c, script_[next_]);
   ++next_;
   dueUs_ = now + kGapUs;
+}
+
+void HeadlessFrontend::PassWaiting(Console& c, uint64_t targetUs) {
+  if (quietLooks_ < kQuietLooksFirst || everyLook_ || (c.InputQueued() && !c.InputHeld())) return;
+  if (c.ShownVersion() != quietShownVersion_ || c.Tone() != quietTone_) {
+    quietLooks_ = 0;
+    return;
+  }
+  // The look `back` looks before this one.
+  auto at = [this](int back) -> const SeenLook& {
+    return seen_[(newest_ - std::size_t(back)) & (kSeen - 1)];
+  };
+  // The round: the shortest that repeats over every quiet look seen, so that a run of the same
+  // look shorter than those is never taken for a round.
+  for (int round = 1; round <= kMaxRound; ++round) {
+    bool same = true;
+    for (int i = 0; i + round < kQuietLooksFirst && same; ++i) {
+      same = at(i).site == at(i + round).site &&
+             at(i).us - at(i + 1).us == at(i + round).us - at(i + round + 1).us;
+    }
+    if (!same) continue;
+    const uint64_t now = at(0).us, roundUs = now - at(round).us;
+    if (now >= targetUs) return;
+    // The rounds passed must all end before the target: the look that ends the last of them
+    // comes before it, as it would have one by one.
+    const uint64_t rounds = (targetUs - 1 - now) / roundUs;
+    if (rounds == 0) return;
+    const uint64_t passedUs = rounds * roundUs;
+    c.AdvanceClockUs(passedUs);
+    looksPassed_ += rounds * uint64_t(round);
+    // The looks seen stay those of the last rounds passed.
+    for (SeenLook& s : seen_) s.us += passedUs;
+    return;
+  }
 }
 
 void HeadlessFrontend::Delay(Console& c, uint32_t ms) {

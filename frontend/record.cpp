@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frontend/pc_keys.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc {
 

@@ -11,7 +11,7 @@
 #include <exception>
 #include <new>
 
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc {
 
@@ -170,10 +170,18 @@ void Machine::MouseService(dos::Registers& r) {
   // Reading the position or the presses is a look at the mouse: machine time moves on and the
   // front end delivers, so a program that polls only the mouse still sees the hand move. The
   // read lets the console show the next button change.
-  const bool read = r.ax == 3 || r.ax == 5;
-  if (read) Look();
+  const uint16_t function = r.ax;
+  const bool read = function == 3 || function == 5;
+  if (!read) {
+    mouse.Handle(r);
+    return;
+  }
+  // The interrupt counted as activity; a read that changes nothing is only a look.
+  console_.UncountActivity();
+  Look(LookMouse(function, r.bx));
   mouse.Handle(r);
-  if (read) console_.MouseRead();
+  const bool pressesTaken = function == 5 && r.bx != 0;
+  if (console_.MouseRead() || pressesTaken) console_.CountActivity();
 }
 
 RunTime& RunTimeOf(Machine& m) {
@@ -183,10 +191,11 @@ const RunTime& RunTimeOf(const Machine& m) {
   return m.runTime_;
 }
 
-void Machine::Look() {
+void Machine::Look(uint32_t site) {
   clockUs += 10;
+  console_.SetLookSite(site);
   if (frontend_ != nullptr) frontend_->Look(console_);
-  console_.Apply();
+  if (console_.NeedsApply()) console_.Apply();
 }
 
 void Machine::Delay(uint32_t ms) {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "machine/exit_status.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 #include "machine/machine.h"
 
 namespace pc {

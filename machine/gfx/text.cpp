@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "formats/words.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc::gfx {
 
