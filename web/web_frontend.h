@@ -16,9 +16,9 @@ namespace pc {
 class Recorder;
 
 struct WebOptions {
-  std::optional<std::vector<ScriptCommand>> script;  // a replay instead of the person's input
-  bool fast = false;                                 // replay as fast as it goes
-  Recorder* record = nullptr;                        // what the person does, as a script
+  std::optional<Script> script;  // a replay instead of the person's input
+  bool fast = false;             // replay as fast as it goes
+  Recorder* record = nullptr;    // what the person does, as a script
 };
 
 class WebFrontend : public Frontend {
