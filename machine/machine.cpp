@@ -12,6 +12,7 @@
 #include <new>
 
 #include "machine/host/host_files.h"
+#include "machine/host/printable.h"
 
 namespace pc {
 
@@ -220,7 +221,7 @@ void Machine::Log(const std::string& line) {
   // Said once: a log that stopped taking lines (a full disk) would otherwise fail unseen.
   if (!written && !logFailed_) {
     logFailed_ = true;
-    Message("PC_LOG: cannot write " + settings.logFile + ": " + std::strerror(errno));
+    Message("PC_LOG: cannot write " + Printable(settings.logFile) + ": " + std::strerror(errno));
   }
   std::clearerr(log_);
 }

@@ -139,6 +139,11 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
   const HostFile in = OpenRegularFile(path);
   if (!in) return false;
   std::string all;
+  // Room for the whole file at once, as large as it says it is: no copies while it grows.
+  struct stat st {};
+  if (::fstat(::fileno(in.get()), &st) == 0 && st.st_size > 0 &&
+      std::size_t(st.st_size) <= maxBytes)
+    all.reserve(std::size_t(st.st_size));
   char chunk[65536];
   for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
     all.append(chunk, got);
