@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/headless.h"
+#include "frontend/live_view.h"
 #include "machine/console.h"
 #include "machine/frontend.h"
 
@@ -16,9 +17,9 @@ namespace pc {
 class Recorder;
 
 struct WebOptions {
-  std::optional<std::vector<ScriptCommand>> script;  // a replay instead of the person's input
-  bool fast = false;                                 // replay as fast as it goes
-  Recorder* record = nullptr;                        // what the person does, as a script
+  std::optional<Script> script;  // a replay instead of the person's input
+  bool fast = false;             // replay as fast as it goes
+  Recorder* record = nullptr;    // what the person does, as a script
 };
 
 class WebFrontend : public Frontend {
@@ -46,32 +47,22 @@ class WebFrontend : public Frontend {
   static WebFrontend* Active();
 
  private:
-  bool PictureChanged();
   void Present();
   // Gives the browser its turn when the program has held it long enough, for `ms` more when
   // asked; the picture and the pointer are brought up to date first.
   void Yield(double ms);
   void Pace();
   void Screenshot();
-  uint64_t RealClockUs() const;
 
   Console& console_;
   std::optional<HeadlessFrontend> replay_;
   bool fast_ = false;
   Recorder* record_ = nullptr;
-  double originMs_ = 0;         // wall time at the start
-  uint64_t originClockUs_ = 0;  // machine time then
-  double lastYieldMs_ = 0;
-  double nextPresentMs_ = 0;
-  double nextScanMs_ = 0;
-  int idleLooks_ = 0;
-  int tint_ = 0;
+  // The clock, the pacing, what changed and the colours; rgba_ holds the canvas's picture.
+  LiveView view_;
+  uint64_t lastYieldUs_ = 0;
+  uint64_t nextScanUs_ = 0;
   bool screenshotAsked_ = false;
-  uint64_t seenVersion_ = UINT64_MAX;
-  std::vector<uint8_t> shownPixels_;
-  int shownTint_ = -1;
-  bool shownPointer_ = false;
-  int shownX_ = -1, shownY_ = -1;
   std::vector<uint8_t> rgba_;
 };
 

@@ -24,13 +24,23 @@ TEST(Script, ParsesEveryCommandAndRejectsBadLines) {
   EXPECT_EQ((*ok)[3].kind, pc::ScriptCommand::Move);
   EXPECT_EQ((*ok)[5].kind, pc::ScriptCommand::Release);
   EXPECT_EQ((*ok)[5].button, 4);
-  EXPECT_EQ((*ok)[7].text, " a b ");
-  EXPECT_EQ((*ok)[8].ms, 100u);
-  EXPECT_EQ((*ok)[9].text, "out.png");
+  EXPECT_EQ(ok->Text((*ok)[7]), " a b ");
+  EXPECT_EQ((*ok)[8].value, 100u);
+  EXPECT_EQ(ok->Text((*ok)[9]), "out.png");
+  EXPECT_EQ((*ok)[0].X(), 1);
+  EXPECT_EQ((*ok)[0].Y(), 2);
+  EXPECT_EQ((*ok)[3].X(), 3);
+  EXPECT_EQ((*ok)[3].Y(), 4);
+  const auto far = pc::ParseScript("move -32768 32767\nmove 32767 -1\n", error);
+  ASSERT_TRUE(far) << error;
+  EXPECT_EQ((*far)[0].X(), -32768);
+  EXPECT_EQ((*far)[0].Y(), 32767);
+  EXPECT_EQ((*far)[1].X(), 32767);
+  EXPECT_EQ((*far)[1].Y(), -1);
 
   const auto indented = pc::ParseScript("  type a#b\n", error);
   ASSERT_TRUE(indented) << error;
-  EXPECT_EQ((*indented)[0].text, "a#b");
+  EXPECT_EQ(indented->Text((*indented)[0]), "a#b");
 
   for (const char* bad : {"move 1", "press up", "key F13", "jump", "wait x", "snapshot",
                           "click left 1", "type\tabc"}) {
@@ -67,6 +77,56 @@ TEST(Script, ErrorLinesQuoteShortAndVisiblyAndAByteOrderMarkIsIgnored) {
       EXPECT_EQ((*parsed)[0].kind, pc::ScriptCommand::Key);
     }
   }
+}
+
+// A line ends at a line feed, at a carriage return alone, or at the two together (one end).
+TEST(Script, ACarriageReturnAloneEndsALineAndWithALineFeedOne) {
+  const struct {
+    std::string source;
+    std::string error;  // empty: parsed, into the keys Q and A
+  } rows[] = {
+      {"key Q\rkey A\r", ""},
+      {"key Q\r\nkey A", ""},
+      {"key Q\n\rkey A\r\n", ""},
+      {"key Q\rkey A\rmove 1\r", "line 3: move takes X Y"},
+      {"key Q\r\n\r\nkey A\r\nmove 1\r\n", "line 4: move takes X Y"},
+      {"key Q\r\rkey A\n\nmove 1", "line 5: move takes X Y"},
+  };
+  for (const auto& row : rows) {
+    std::string error;
+    const auto parsed = pc::ParseScript(row.source, error);
+    EXPECT_EQ(parsed.has_value(), row.error.empty()) << error;
+    if (!row.error.empty()) {
+      EXPECT_EQ(error, row.error);
+      continue;
+    }
+    ASSERT_TRUE(parsed);
+    ASSERT_EQ(parsed->size(), 2u);
+    EXPECT_EQ((*parsed)[0].key.character, 'Q');
+    EXPECT_EQ((*parsed)[1].key.character, 'A');
+  }
+  std::string error;
+  const auto typed = pc::ParseScript("type ab\rtype cd\r\nsnapshot s.png\r", error);
+  ASSERT_TRUE(typed) << error;
+  ASSERT_EQ(typed->size(), 3u);
+  EXPECT_EQ(typed->Text((*typed)[0]), "ab");
+  EXPECT_EQ(typed->Text((*typed)[1]), "cd");
+  EXPECT_EQ(typed->Text((*typed)[2]), "s.png");
+}
+
+// A long script costs little more than its text: each command takes 8 bytes, the texts one
+// block, and both are allocated once.
+TEST(Script, ALongScriptIsHeldInLittleMoreThanItsText) {
+  EXPECT_EQ(sizeof(pc::ScriptCommand), 8u);
+  std::string source;
+  for (int i = 0; i < 20000; ++i) source += i % 2 == 0 ? "key Q\n" : "click left 1 2\ntype ab\n";
+  std::string error;
+  const auto parsed = pc::ParseScript(source, error);
+  ASSERT_TRUE(parsed) << error;
+  ASSERT_EQ(parsed->size(), 10000u * 5);
+  EXPECT_LE(parsed->commands.capacity(), parsed->size() + parsed->size() / 8);
+  EXPECT_LE(parsed->texts.capacity(), source.size());
+  EXPECT_EQ(parsed->Text((*parsed)[4]), "ab");
 }
 
 // Each command takes effect at the first look 30 ms after the previous one; wait adds to that.
