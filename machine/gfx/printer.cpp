@@ -44,7 +44,12 @@ std::string PrintPage(const std::string& folder, const DisplayInfo& d,
     error = "the page cannot be made into a picture";
     return {};
   }
-  return SaveNumberedFile(folder, "PAGE", 4, ".PNG", kMaxPages, png, error);
+  std::string path;
+  if (const int e = SaveNumberedFile(folder, "PAGE", 4, ".PNG", kMaxPages, png, path); e != 0) {
+    error = NumberedSaveFailure(path, e);
+    return {};
+  }
+  return path;
 }
 
 }  // namespace pc::gfx
