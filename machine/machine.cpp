@@ -12,7 +12,7 @@
 #include <new>
 
 #include "machine/host/host_files.h"
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 
 namespace pc {
 
@@ -131,7 +131,8 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
     };
     InstallService(0x33, kServiceStubs + 0x10, {0xCF}, ServiceEntry{mouseService, this});
   }
-  if (!settings.logFile.empty()) log_ = OpenForAppending(settings.logFile).release();
+  if (HostFile log; !settings.logFile.empty() && OpenForAppending(settings.logFile, log) == 0)
+    log_ = log.release();
 }
 
 Machine::~Machine() {
@@ -201,7 +202,9 @@ void Machine::Look(uint32_t site) {
 
 void Machine::Delay(uint32_t ms) {
   if (frontend_ != nullptr) {
+    console_.Delaying(true);
     frontend_->Delay(console_, ms);
+    console_.Delaying(false);
   } else {
     clockUs += uint64_t(ms) * 1000;
   }
@@ -212,7 +215,7 @@ void Machine::GraphicsModeChanged(bool on) {
 }
 
 void Machine::Message(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", program.name, line.c_str());
+  PrintMessage(program.name, line);
 }
 
 void Machine::Log(const std::string& line) {
