@@ -15,6 +15,7 @@ void web_js_pointer(int visible, int x, int y);
 void web_js_tone(int hz);
 void web_js_scan();
 void web_js_wait(double ms);
+void web_js_replay(int state);
 }
 
 namespace pc {
@@ -38,10 +39,18 @@ double NowMs() {
   return emscripten_get_now();
 }
 
+// What the page is told of a replay.
+constexpr int kReplayRuns = 1;
+constexpr int kReplayEnded = 2;
+constexpr int kReplayTakenOver = 3;
+
 }  // namespace
 
 WebFrontend::WebFrontend(Console& c, WebOptions o) : console_(c), fast_(o.fast), record_(o.record) {
-  if (o.script) replay_.emplace(std::move(*o.script));
+  if (o.script) {
+    replay_.emplace(std::move(*o.script));
+    web_js_replay(kReplayRuns);
+  }
   originMs_ = NowMs();
   originClockUs_ = c.ClockUs();
   lastYieldMs_ = originMs_;
@@ -51,6 +60,7 @@ WebFrontend::WebFrontend(Console& c, WebOptions o) : console_(c), fast_(o.fast),
 
 WebFrontend::~WebFrontend() {
   if (console_.Graphics() && PictureChanged()) Present();
+  if (record_ != nullptr) record_->Finish(replay_ ? console_.ClockUs() : RealClockUs());
   if (g_active == this) g_active = nullptr;
 }
 
@@ -66,11 +76,22 @@ void WebFrontend::WindowKey(int fn) {
   }
 }
 
-bool WebFrontend::FinishRecording() {
-  if (record_ == nullptr) return false;
-  record_->Finish(console_.ClockUs());
-  record_ = nullptr;
-  return true;
+void WebFrontend::TakeOver() {
+  if (replay_) GoLive(kReplayTakenOver);
+}
+
+void WebFrontend::GoLive(int reason) {
+  replay_.reset();
+  fast_ = false;
+  originMs_ = NowMs();
+  originClockUs_ = console_.ClockUs();
+  idleLooks_ = 0;
+  web_js_replay(reason);
+}
+
+std::string WebFrontend::RecordingTail() const {
+  if (record_ == nullptr) return "";
+  return record_->Tail(replay_ ? console_.ClockUs() : RealClockUs());
 }
 
 // Machine time in a live run is real time since the start.
@@ -173,6 +194,8 @@ void WebFrontend::Look(Console& c) {
   if (screenshotAsked_) Screenshot();
   if (replay_) {
     replay_->Look(c);
+    // Used up, the script hands the program to the person rather than ending it.
+    if (replay_->Finished()) GoLive(kReplayEnded);
     Pace();
     return;
   }

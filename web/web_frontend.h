@@ -1,10 +1,12 @@
 // The page's front end: input that the page's event handlers queue on the console, the shown
 // page put into the canvas once a refresh, delays and idle looks handed back to the browser,
-// and a script replayed in machine time at the pace it was recorded.
+// and a script replayed in machine time at the pace it was recorded, after which (or when the
+// person takes over) the program is the person's, live.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/headless.h"
@@ -39,8 +41,12 @@ class WebFrontend : public Frontend {
   Console& console() { return console_; }
   // The window's keys: 10 the tint of the two-colour displays, 12 a screenshot.
   void WindowKey(int fn);
-  // Ends the recording; false when there is none.
-  bool FinishRecording();
+  // A replay runs: the page's input does not reach the program.
+  bool Replaying() const { return replay_.has_value(); }
+  // The person takes the program over from the replay, live from this very state.
+  void TakeOver();
+  // What the recording would add if it ended now (empty when there is none).
+  std::string RecordingTail() const;
 
   // The front end of the run under way, for the page's calls; null between runs.
   static WebFrontend* Active();
@@ -53,6 +59,8 @@ class WebFrontend : public Frontend {
   void Yield(double ms);
   void Pace();
   void Screenshot();
+  // The replay's end or the person's hand: from here on the program is live.
+  void GoLive(int reason);
   uint64_t RealClockUs() const;
 
   Console& console_;

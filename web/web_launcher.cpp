@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
@@ -15,7 +17,7 @@
 
 extern "C" {
 void web_js_end(int status);
-void web_js_download(const char* path, const char* name);
+void web_js_recording(const char* text, int final);
 }
 
 namespace pc {
@@ -27,6 +29,13 @@ constexpr int kBadSetting = 64;
 constexpr const char* kScriptFile = "/web/script.txt";
 constexpr const char* kRecordFile = "/web/session.txt";
 
+std::string RecordedText() {
+  std::ifstream in(kRecordFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 int Run(int argc, char** argv, const Program& program, void (*body)()) {
   std::string error;
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
@@ -37,25 +46,37 @@ int Run(int argc, char** argv, const Program& program, void (*body)()) {
   WebOptions options;
   const char* fast = std::getenv("WEB_FAST");
   options.fast = fast != nullptr && std::string(fast) == "1";
-  std::unique_ptr<Recorder> record;
   if (!settings->script.empty()) {
     std::vector<ScriptCommand> commands;
     if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kBadSetting;
     options.script = std::move(commands);
-  } else {
-    // What the person does is always recorded: the page's button hands it over.
-    record = Recorder::Create(program.name, kRecordFile, error);
-    options.record = record.get();
   }
-  return RunSession(
+  // The input is always recorded, a replay's as the person's after it, so the recording holds
+  // the whole session; its first line is what the page says of the program and its settings.
+  const char* heading = std::getenv("WEB_SESSION");
+  std::unique_ptr<Recorder> record = Recorder::Create(
+      program.name, kRecordFile, error, heading != nullptr ? heading : program.name);
+  options.record = record.get();
+  const int status = RunSession(
       *settings, program, std::vector<std::string>(argv, argv + argc), body,
       [&](Console& c) -> std::unique_ptr<Frontend> {
         return std::make_unique<WebFrontend>(c, std::move(options));
       },
       record.get());
+  // The front end has finished the recording: the page keeps it for its control.
+  record.reset();
+  const std::string text = RecordedText();
+  if (!text.empty()) web_js_recording(text.c_str(), 1);
+  return status;
 }
 
 }  // namespace
+
+// While a replay runs, the viewer's hand does not reach the program.
+WebFrontend* LiveFrontend() {
+  WebFrontend* f = WebFrontend::Active();
+  return f != nullptr && !f->Replaying() ? f : nullptr;
+}
 
 int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   const int status = Run(argc, argv, program, body);
@@ -74,11 +95,11 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y) {
-  if (auto* f = pc::WebFrontend::Active()) f->console().QueueMove(x, y);
+  if (auto* f = pc::LiveFrontend()) f->console().QueueMove(x, y);
 }
 
 EMSCRIPTEN_KEEPALIVE void web_buttons(int state) {
-  if (auto* f = pc::WebFrontend::Active()) f->console().QueueButtons(uint16_t(state));
+  if (auto* f = pc::LiveFrontend()) f->console().QueueButtons(uint16_t(state));
 }
 
 // A key event: its key value and modifiers; F10 and F12 belong to the window. True when the
@@ -93,16 +114,24 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int shift, int ctrl, int alt) 
   }
   const auto pcKey = pc::PcKeyForDomKey(k, shift != 0, ctrl != 0, alt != 0);
   if (!pcKey) return 0;
+  // Taken, so the browser does not act on it either, but not given to a replay.
+  if (f->Replaying()) return 1;
   f->console().QueueKey(*pcKey);
   return 1;
 }
 
-// The record button: what the person did so far, as a script, becomes a download.
+// The recording control: the whole session so far, as a script, handed to the page.
 EMSCRIPTEN_KEEPALIVE int web_record() {
   auto* f = pc::WebFrontend::Active();
-  if (f == nullptr || !f->FinishRecording()) return 0;
-  web_js_download(pc::kRecordFile, "session.txt");
+  if (f == nullptr) return 0;
+  const std::string text = pc::RecordedText() + f->RecordingTail();
+  web_js_recording(text.c_str(), 0);
   return 1;
+}
+
+// The "take over" of the page's status: the replay stops, the program is the person's.
+EMSCRIPTEN_KEEPALIVE void web_take_over() {
+  if (auto* f = pc::WebFrontend::Active()) f->TakeOver();
 }
 
 }  // extern "C"
