@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "frontend/pc_keys.h"
+#include "machine/exit_status.h"
 #include "machine/gfx/png_file.h"
 #include "machine/host_files.h"
 
@@ -161,7 +162,8 @@ void HeadlessFrontend::Look(Console& c) {
   if (next_ >= script_.size()) {
     if (!finishedAtUs_) finishedAtUs_ = now;
     if (now - *finishedAtUs_ >= kIdleLimitUs) {
-      throw MachineOff{3, "the script is used up and the program still waits for input"};
+      throw MachineOff{kExitScriptUsedUp,
+                       "the script is used up and the program still waits for input"};
     }
     return;
   }
@@ -196,7 +198,7 @@ void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
       break;
     case ScriptCommand::Snapshot:
       if (!WriteSnapshot(c, command.text)) {
-        throw MachineOff{74, "cannot write the snapshot " + command.text};
+        throw MachineOff{kExitCannotWrite, "cannot write the snapshot " + command.text};
       }
       break;
   }

@@ -20,6 +20,7 @@
 #include "frontend/window_tone.h"
 #include "frontend/window_x11.h"
 #include "machine/console.h"
+#include "machine/exit_status.h"
 
 namespace pc {
 
@@ -41,8 +42,6 @@ constexpr uint64_t kAudioIdleUs = 2'000'000;
 // At the end, a beep still under way may take this long to play out.
 constexpr uint64_t kAudioDrainUs = 250'000;
 constexpr uint64_t kDefaultRefreshUs = 1'000'000 / 60;
-// The status when there is no display to show the window on.
-constexpr int kNoDisplay = 69;
 
 // Phosphor colours of the two-colour displays; F10 steps through them.
 constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
@@ -193,6 +192,10 @@ class WindowFrontend final : public Frontend {
   bool dirty_ = false;
   uint64_t seenVersion_ = ~0ull;
   std::vector<uint8_t> shownPixels_;
+  // The rows where the shown page differs from the picture's texture, which is what
+  // shownPixels_ holds; the next present uploads only these (all of them when `staleAll_`).
+  gfx::RowRange staleRows_;
+  bool staleAll_ = true;
   bool shownPointer_ = false;
   int shownPointerX_ = -1, shownPointerY_ = -1;
   uint64_t nextPresentUs_ = 0;
@@ -279,9 +282,9 @@ void WindowFrontend::ShowGraphics(Console& c) {
     std::string why;
     video_ = sdl_.StartVideo(why) ? Video::Started : Video::Missing;
     if (video_ == Video::Missing) {
-      throw MachineOff{kNoDisplay, "there is no display for the window (" + why +
-                                       "); to run without one, set PC_SCRIPT=FILE (a script "
-                                       "of input)"};
+      throw MachineOff{kExitNoDisplay, "there is no display for the window (" + why +
+                                           "); to run without one, set PC_SCRIPT=FILE (a script "
+                                           "of input)"};
     }
   }
   OpenWindow(c);
@@ -310,7 +313,7 @@ void WindowFrontend::OpenWindow(Console& c) {
   if (!picture_ || !pointer_) {
     const std::string why = SDL_GetError();
     CloseWindow();
-    throw MachineOff{kNoDisplay, "cannot open the window: " + why};
+    throw MachineOff{kExitNoDisplay, "cannot open the window: " + why};
   }
   SDL_SetTextureScaleMode(picture_.get(), SDL_ScaleModeNearest);
   SDL_SetTextureScaleMode(pointer_.get(), SDL_ScaleModeNearest);
@@ -338,7 +341,7 @@ void WindowFrontend::OpenWindow(Console& c) {
   if (record_) record_->Begin();
   dirty_ = true;
   seenVersion_ = ~0ull;
-  shownPixels_.clear();
+  staleAll_ = true;
   Present(c);
 }
 
@@ -372,7 +375,7 @@ void WindowFrontend::TranslateEvent(Console& c, const SDL_Event& e) {
     case WindowAction::None:
       break;
     case WindowAction::Close:
-      throw MachineOff{130, "the window was closed"};
+      throw MachineOff{kExitWindowClosed, "the window was closed"};
     case WindowAction::Redraw:
       dirty_ = true;
       break;
@@ -387,6 +390,7 @@ void WindowFrontend::TranslateEvent(Console& c, const SDL_Event& e) {
     case WindowAction::NextTint:
       tint_ = (tint_ + 1) % std::size(kTints);
       dirty_ = true;
+      staleAll_ = true;
       break;
     // The host's cursor hides over the picture, where the driver's pointer stands for it.
     case WindowAction::PointerOnPicture:
@@ -419,10 +423,22 @@ bool WindowFrontend::PictureChanged(Console& c) {
     const std::size_t width = std::size_t(c.Display().width);
     if (page.size() != shownPixels_.size()) {
       dirty_ = true;
+      staleAll_ = true;
     } else if (!rows.empty()) {
-      const std::size_t at = std::size_t(rows.top) * width;
-      const std::size_t bytes = std::size_t(rows.bottom - rows.top + 1) * width;
-      if (std::memcmp(page.data() + at, shownPixels_.data() + at, bytes) != 0) dirty_ = true;
+      // Narrowed to the first and the last row that differ: a redraw of the same picture
+      // uploads nothing, an edited cell only its own rows.
+      auto differs = [&](int y) {
+        const std::size_t at = std::size_t(y) * width;
+        return std::memcmp(page.data() + at, shownPixels_.data() + at, width) != 0;
+      };
+      int top = rows.top, bottom = rows.bottom;
+      while (top <= bottom && !differs(top)) ++top;
+      while (bottom > top && !differs(bottom)) --bottom;
+      if (top <= bottom) {
+        dirty_ = true;
+        staleRows_.top = staleRows_.empty() ? top : std::min(staleRows_.top, top);
+        staleRows_.bottom = std::max(staleRows_.bottom, bottom);
+      }
     }
   }
   const bool pointer = c.PointerVisible();
@@ -450,16 +466,31 @@ void WindowFrontend::Render(const Console& c) {
   std::copy(colours.begin(), colours.end(), palette.begin());
   if (d.colours == 2) palette[1] = kTints[tint_];
 
+  // Only the rows that changed go to the texture.
+  if (staleAll_ || pixels.size() != shownPixels_.size()) {
+    staleRows_ = {0, d.height - 1};
+    shownPixels_.resize(pixels.size());
+  }
   void* texels = nullptr;
   int pitch = 0;
-  if (SDL_LockTexture(picture_.get(), nullptr, &texels, &pitch) == 0) {
-    for (int y = 0; y < d.height; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + y * pitch);
+  const SDL_Rect stale{0, staleRows_.top, d.width, staleRows_.bottom - staleRows_.top + 1};
+  const bool locked =
+      !staleRows_.empty() && SDL_LockTexture(picture_.get(), &stale, &texels, &pitch) == 0;
+  if (locked) {
+    for (int y = staleRows_.top; y <= staleRows_.bottom; ++y) {
+      auto* row =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + (y - staleRows_.top) * pitch);
       const uint8_t* src = pixels.data() + std::size_t(y) * d.width;
       for (int x = 0; x < d.width; ++x) row[x] = palette[src[x]];
     }
     SDL_UnlockTexture(picture_.get());
+    const std::size_t at = std::size_t(staleRows_.top) * d.width;
+    std::memcpy(shownPixels_.data() + at, pixels.data() + at,
+                std::size_t(stale.h) * std::size_t(d.width));
   }
+  // A texture that could not be locked is filled whole at the next present.
+  staleAll_ = !locked && !staleRows_.empty();
+  staleRows_ = {};
 
   int ow = 1, oh = 1;
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
@@ -481,7 +512,6 @@ void WindowFrontend::Render(const Console& c) {
 
   dirty_ = false;
   seenVersion_ = c.ShownVersion();
-  shownPixels_ = pixels;
   shownPointer_ = pointer;
   shownPointerX_ = c.PointerX();
   shownPointerY_ = c.PointerY();

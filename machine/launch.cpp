@@ -9,16 +9,13 @@
 #include "frontend/headless.h"
 #include "frontend/record.h"
 #include "frontend/window_loader.h"
+#include "machine/exit_status.h"
 #include "machine/host_files.h"
 #include "machine/session.h"
 
 namespace pc {
 
 namespace {
-
-constexpr int kBadSetting = 64;
-// The window cannot be had: the status of a run without a display.
-constexpr int kNoWindow = 69;
 
 // The folder and the log are used only later in a run (a printed page, the program end); a
 // wrong one found then would cost the page or the record, so it is refused at start.
@@ -44,18 +41,18 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kBadSetting;
+    return kExitBadSetting;
   }
   if (!CheckFiles(*settings, error)) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kBadSetting;
+    return kExitBadSetting;
   }
   std::vector<std::string> args(argv, argv + argc);
 
   std::vector<ScriptCommand> script;
   if (!settings->script.empty() &&
       !LoadScript(program.name, settings->script, settings->script, script))
-    return kBadSetting;
+    return kExitBadSetting;
 
   // The recording is the window's: a headless run has its script already.
   std::unique_ptr<Recorder> record;
@@ -63,7 +60,7 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
     record = Recorder::Create(program.name, settings->recordFile, error);
     if (!record) {
       std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-      return kBadSetting;
+      return kExitBadSetting;
     }
   }
 
@@ -75,7 +72,7 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   const bool headless = !run.script.empty();
   if (!headless && !LoadWindowModule(error)) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kNoWindow;
+    return kExitNoDisplay;
   }
   return RunSession(
       run, program, std::move(args), body,

@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libx11-dev libpng-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   console-setup-linux
-  xvfb xdotool x11-apps imagemagick
+  xvfb xdotool x11-apps imagemagick libxtst-dev
   clang libclang-rt-14-dev
   emscripten binaryen chromium dpkg-dev xz-utils python3
 )

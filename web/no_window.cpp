@@ -4,12 +4,11 @@
 
 #include "frontend/window_loader.h"
 #include "machine/console.h"
+#include "machine/exit_status.h"
 
 namespace pc {
 
 namespace {
-
-constexpr int kNoDisplay = 69;
 
 class NoWindow : public Frontend {
  public:
@@ -26,11 +25,11 @@ class NoWindow : public Frontend {
   static void Check(const Console& c) {
     if (!c.Graphics()) return;
     const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY");
-    throw MachineOff{kNoDisplay, std::string("there is no display for the window (") +
-                                     (display ? "the node runner opens none"
-                                              : "neither DISPLAY nor WAYLAND_DISPLAY is set") +
-                                     "); to run without one, set PC_SCRIPT=FILE (a script of "
-                                     "input)"};
+    throw MachineOff{kExitNoDisplay, std::string("there is no display for the window (") +
+                                         (display ? "the node runner opens none"
+                                                  : "neither DISPLAY nor WAYLAND_DISPLAY is set") +
+                                         "); to run without one, set PC_SCRIPT=FILE (a script of "
+                                         "input)"};
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "frontend/headless.h"
 #include "frontend/record.h"
+#include "machine/exit_status.h"
 #include "machine/launch.h"
 #include "machine/session.h"
 #include "web/web_frontend.h"
@@ -24,7 +25,6 @@ namespace pc {
 
 namespace {
 
-constexpr int kBadSetting = 64;
 // Where the page puts the script it fetched; PC_SCRIPT keeps the address it was given.
 constexpr const char* kScriptFile = "/web/script.txt";
 constexpr const char* kRecordFile = "/web/session.txt";
@@ -41,14 +41,14 @@ int Run(int argc, char** argv, const Program& program, void (*body)()) {
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {
     std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kBadSetting;
+    return kExitBadSetting;
   }
   WebOptions options;
   const char* fast = std::getenv("WEB_FAST");
   options.fast = fast != nullptr && std::string(fast) == "1";
   if (!settings->script.empty()) {
     std::vector<ScriptCommand> commands;
-    if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kBadSetting;
+    if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kExitBadSetting;
     options.script = std::move(commands);
   }
   // The input is always recorded, a replay's as the person's after it, so the recording holds

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "machine/exit_status.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -68,7 +69,8 @@ TEST_F(Install, InstalledVoxoraStartsFromAnotherFolderWithTheInstalledFonts) {
   spec.env = {{"PC_DISPLAY", "3"}};
   spec.script = "key Enter\nsnapshot open.png\n";  // Enter closes the opening about box
   const support::RunResult installed = support::Run(spec);
-  EXPECT_EQ(installed.status, 3) << "the script runs out while Voxora waits: " << installed.err;
+  EXPECT_EQ(installed.status, pc::kExitScriptUsedUp)
+      << "the script runs out while Voxora waits: " << installed.err;
   EXPECT_EQ(installed.out, "");
   ASSERT_NE(installed.cwd, prefix_.string());
 
@@ -91,7 +93,7 @@ TEST_F(Install, InstalledVoxoraStartsFromAnotherFolderWithTheInstalledFonts) {
   spec.program = "voxora";
   spec.args = {support::FontDir()};
   const support::RunResult built = support::Run(spec);
-  ASSERT_EQ(built.status, 3) << built.err;
+  ASSERT_EQ(built.status, pc::kExitScriptUsedUp) << built.err;
   EXPECT_EQ(support::ReadPicture(built.cwd + "/open.png").pixels, p.pixels);
 }
 

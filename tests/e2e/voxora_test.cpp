@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "machine/exit_status.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -148,7 +149,8 @@ TEST(Voxora, OpeningScreenOnEveryDisplay) {
 TEST(Voxora, ASnapshotOnlyScriptGivesTheWholeScreen) {
   for (const Screen& s : kScreens) {
     const auto r = RunVoxora(s, "snapshot shot.png\n");
-    EXPECT_EQ(r.status, 3) << "the machine ends a program that waits after the script";
+    EXPECT_EQ(r.status, pc::kExitScriptUsedUp)
+        << "the machine ends a program that waits after the script";
     const auto p = Shot(r, "shot.png");
     EXPECT_EQ(p.width, s.width);
     EXPECT_EQ(p.height, s.height);

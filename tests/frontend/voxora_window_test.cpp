@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "frontend/headless.h"
+#include "machine/exit_status.h"
 #include "tests/frontend/window_compare.h"
 #include "tests/frontend/x_session.h"
 #include "tests/support/e2e.h"
@@ -87,7 +88,7 @@ std::vector<support::Picture> HeadlessScreens() {
   spec.env = {{"PC_DISPLAY", "3"}};
   spec.script = script;
   const support::RunResult r = support::Run(spec);
-  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.status, pc::kExitScriptUsedUp) << r.err;
   std::vector<support::Picture> screens;
   for (const Stage& s : Stages()) {
     screens.push_back(support::ReadPicture(r.cwd + "/" + s.name + ".png"));
@@ -192,7 +193,7 @@ TEST_F(VoxoraWindowTest, ShowsWhatTheSameScriptShowsAndClosingTheWindowEndsWith1
   DriveStages(w, screens, [](std::size_t) {});
 
   x_.RequestClose(w);
-  EXPECT_EQ(voxora.Wait(kStartMs), 130) << voxora.errors();
+  EXPECT_EQ(voxora.Wait(kStartMs), pc::kExitWindowClosed) << voxora.errors();
   EXPECT_EQ(voxora.errors(), "Voxora: the window was closed\n");
 }
 
@@ -219,7 +220,7 @@ TEST_F(VoxoraWindowTest, ARecordedRunReplaysHeadlessToTheSameScreens) {
   });
   ASSERT_EQ(linesAt.size(), Stages().size());
   x_.RequestClose(w);
-  EXPECT_EQ(voxora.Wait(kStartMs), 130);
+  EXPECT_EQ(voxora.Wait(kStartMs), pc::kExitWindowClosed);
   EXPECT_NE(voxora.errors().find("Voxora: screenshot written to SCREEN01.PNG\n"), std::string::npos)
       << voxora.errors();
 
@@ -265,7 +266,7 @@ TEST_F(VoxoraWindowTest, ARecordedRunReplaysHeadlessToTheSameScreens) {
   spec.env = {{"PC_DISPLAY", "3"}};
   spec.script = replay;
   const support::RunResult r = support::Run(spec);
-  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_EQ(r.status, pc::kExitScriptUsedUp) << r.err;
   for (std::size_t i = 0; i < Stages().size(); ++i) {
     const support::Picture got =
         support::ReadPicture(r.cwd + "/replay-" + Stages()[i].name + ".png");
@@ -282,7 +283,7 @@ TEST(VoxoraRecord, ARecordingThatCannotBeCreatedIsRefusedAtStart) {
   spec.env = {{"PC_RECORD", "nofolder/input.txt"}};
   spec.window = true;
   const support::RunResult r = support::Run(spec);
-  EXPECT_EQ(r.status, 64);
+  EXPECT_EQ(r.status, pc::kExitBadSetting);
   EXPECT_EQ(r.err, "Voxora: PC_RECORD: cannot write nofolder/input.txt\n");
   EXPECT_EQ(r.out, "");
   fs::remove_all(r.cwd);

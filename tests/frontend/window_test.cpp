@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "frontend/window_geometry.h"
+#include "machine/exit_status.h"
 #include "machine/gfx/display.h"
 #include "tests/frontend/x_session.h"
 #include "tests/support/picture.h"
@@ -151,10 +152,33 @@ TEST_F(WindowTest, ShowsTheShownPageAtFourThirdsAndClosingEndsWith130) {
     }
 
     x_.RequestClose(w);
-    EXPECT_EQ(probe.Wait(kStartMs), 130);
+    EXPECT_EQ(probe.Wait(kStartMs), pc::kExitWindowClosed);
     EXPECT_NE(probe.errors().find("window_probe: the window was closed\n"), std::string::npos)
         << probe.errors();
   }
+}
+
+// F10 changes the colour of a two-colour display's lit pixels: every one of them, not only
+// the rows drawn since the last picture.
+TEST_F(WindowTest, F10TintsEveryLitPixelOfATwoColourDisplay) {
+  Picture expected = HeadlessScene(1);
+  ASSERT_EQ(expected.palette.size(), 2u);
+  Child probe = Probe({"scene"}, 1, "1");
+  ASSERT_TRUE(probe.LineStarting("ready", kStartMs)) << probe.errors();
+  const Window w = x_.FindWindow("window_probe", kStartMs);
+  ASSERT_NE(w, 0u);
+  int wx = 0, wy = 0, ww = 0, wh = 0;
+  ASSERT_TRUE(x_.Geometry(w, wx, wy, ww, wh));
+  std::string first;
+  ASSERT_EQ(MismatchesWithin(x_, w, pc::PictureRect({ww, wh}), expected, first), 0) << first;
+  for (const uint32_t tint : {0xFFB000u, 0x33FF33u, 0xFFFFFFu}) {
+    ASSERT_EQ(x_.Xdotool({"key", "F10"}), 0);
+    expected.palette[1] = tint;
+    EXPECT_EQ(MismatchesWithin(x_, w, pc::PictureRect({ww, wh}), expected, first), 0)
+        << std::hex << tint << ": " << first;
+  }
+  ASSERT_EQ(x_.Xdotool({"key", "q"}), 0);
+  EXPECT_EQ(probe.Wait(kStartMs), 0) << probe.errors();
 }
 
 TEST_F(WindowTest, ClicksAndKeysArriveAsPcCodes) {
@@ -357,7 +381,7 @@ TEST(WindowWithoutDisplay, EndsWith69AndSaysHowToRunHeadless) {
                 {"SDL_VIDEODRIVER", std::nullopt},
                 {"PC_SCRIPT", std::nullopt}});
     Child probe = Child::Start({PC_WINDOW_PROBE, "scene"}, env);
-    EXPECT_EQ(probe.Wait(kStartMs), 69) << display.value_or("no DISPLAY");
+    EXPECT_EQ(probe.Wait(kStartMs), pc::kExitNoDisplay) << display.value_or("no DISPLAY");
     const std::string& err = probe.errors();
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
     EXPECT_EQ(err.rfind("window_probe: ", 0), 0u) << err;

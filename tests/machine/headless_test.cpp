@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "machine/exit_status.h"
 #include "machine/machine.h"
 #include "tests/support/picture.h"
 
@@ -98,7 +99,7 @@ TEST(Script, AProgramStillWaitingAfterTheScriptIsSwitchedOff) {
     });
     FAIL() << "the machine did not stop";
   } catch (const pc::MachineOff& off) {
-    EXPECT_EQ(off.status, 3);
+    EXPECT_EQ(off.status, pc::kExitScriptUsedUp);
     EXPECT_GE(m.clockUs, 10'000'000u);
     EXPECT_LT(m.clockUs, 10'100'000u);
   }

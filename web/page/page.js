@@ -236,7 +236,7 @@
   async function start() {
     if (!title) {
       document.title = 'Voxora';
-      fail(64, "program must be 'voxora', 'glyphgrab' or 'tilegrab', not '" + programName + "'");
+      fail(PC_EXIT.BadSetting, "program must be 'voxora', 'glyphgrab' or 'tilegrab', not '" + programName + "'");
       return;
     }
     document.title = title;
@@ -292,7 +292,7 @@
       preRun: [prepare],
       page: { present: present, pointer: showPointer, tone: tone, scan: scan,
               download: download, wait: wait, end: ended },
-      onAbort: function (what) { fail(134, title + ': stopped: ' + what); },
+      onAbort: function (what) { fail(PC_EXIT.Stopped, title + ': stopped: ' + what); },
     });
     known = folderFiles();
 
@@ -303,7 +303,7 @@
     try {
       mod.callMain(args);
     } catch (e) {
-      if (!(e && e.name === 'ExitStatus')) fail(134, title + ': stopped: ' + e);
+      if (!(e && e.name === 'ExitStatus')) fail(PC_EXIT.Stopped, title + ': stopped: ' + e);
     }
   }
 

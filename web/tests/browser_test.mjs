@@ -4,7 +4,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { canvasPixels, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
+import { EXIT, canvasPixels, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
          runNative, startBrowser, startServer } from './harness.mjs';
 
 // Voxora's screen per display type: character cell and grid cell (gap included).
@@ -85,7 +85,7 @@ describe('a shared script', () => {
       const p = await openPage(browser);
       await p.page.goto(`${server.base}?script=${encodeURIComponent(name)}`);
       const end = await exitOf(p.page);
-      assert.equal(end.status, 64, name);
+      assert.equal(end.status, EXIT.BadSetting, name);
       assert.ok(end.output.split('\n').includes(`Voxora: PC_SCRIPT: cannot read ${name}`), end.output);
       await p.close();
     }
@@ -99,6 +99,7 @@ describe('machine settings', () => {
     ['program=glyphgrab&arg=S.PNG&arg=F.FON&kernel=no%20kernel', "Glyphgrab: PC_KERNEL must be 'off' or 'on', not 'no kernel'"],
     ['program=tilegrab&arg=S.PNG&arg=T&arg=5&arg=5&mouse=none', "Tilegrab: PC_MOUSE must be 'off' or 'on', not 'none'"],
     ['heap=640', "Voxora: PC_HEAP_KB must be a size in KiB from 0 to 572, not '640'"],
+    ['program=doom', "program must be 'voxora', 'glyphgrab' or 'tilegrab', not 'doom'"],
   ];
   for (const [query, line] of rows) {
     test(`${query} is refused with its line`, async () => {
@@ -106,7 +107,7 @@ describe('machine settings', () => {
       const p = await openPage(browser);
       await p.page.goto(`${server.base}?${query}`);
       const end = await exitOf(p.page);
-      assert.equal(end.status, 64);
+      assert.equal(end.status, EXIT.BadSetting);
       assert.ok(end.output.split('\n').includes(line), end.output);
       await p.close();
     });
@@ -183,7 +184,7 @@ describe('live input', () => {
     const x = (c, r) => cell(s, c, r).join(' ');
     const script = `key Enter\nclick right ${x(5, 5)}\nclick right ${x(6, 5)}\nclick right ${x(7, 5)}\n` +
       'key Alt+N\nkey Enter\nsnapshot SCREEN01.PNG\n';
-    assert.equal(runNative('voxora', [], script, native).status, 3);
+    assert.equal(runNative('voxora', [], script, native).status, EXIT.ScriptUsedUp);
     const shot = bytes(path.join(p.dir, 'SCREEN01.PNG'));
     assert.ok(shot.equals(bytes(path.join(native, 'SCREEN01.PNG'))), 'F12 screenshot = native snapshot');
 
@@ -202,7 +203,7 @@ describe('live input', () => {
     const replay = freshDir('replay');
     copyFonts(replay);
     const recorded = fs.readFileSync(path.join(p.dir, 'session.txt'), 'utf8');
-    assert.equal(runNative('voxora', [], recorded + 'snapshot REPLAY.PNG\n', replay).status, 3);
+    assert.equal(runNative('voxora', [], recorded + 'snapshot REPLAY.PNG\n', replay).status, EXIT.ScriptUsedUp);
     assert.ok(bytes(path.join(replay, 'REPLAY.PNG')).equals(shot), 'recorded session:\n' + recorded);
     assert.deepEqual(p.errors, []);
     await p.close();
@@ -294,7 +295,7 @@ describe('the utilities', () => {
   function screenFile() {
     const dir = freshDir('screen');
     copyFonts(dir);
-    assert.equal(runNative('voxora', [], 'key Enter\nsnapshot SCREEN.PNG\n', dir).status, 3);
+    assert.equal(runNative('voxora', [], 'key Enter\nsnapshot SCREEN.PNG\n', dir).status, EXIT.ScriptUsedUp);
     return path.join(dir, 'SCREEN.PNG');
   }
 

@@ -17,6 +17,10 @@ for (const [name, value] of Object.entries({ WEB_SITE: site, NATIVE_BIN: nativeB
   if (!value) throw new Error(name + ' is not set (web/tests/run.sh sets it)');
 }
 
+// The machine's exit statuses by name, as the site gives them to the page.
+export const EXIT = new Function(
+  fs.readFileSync(path.join(site, 'exit_status.js'), 'utf8') + '\nreturn PC_EXIT;')();
+
 let counter = 0;
 export function freshDir(name) {
   const dir = path.join(workDir, `${process.pid}-${counter++}-${name}`);
