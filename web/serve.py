@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Serves the built site on 127.0.0.1 for `make serve`: each file with its type, and its gzip'd
-copy (made at build time) to a browser that takes gzip. Usage: serve.py SITE PORT"""
+copy (made at build time) to a browser that takes gzip. Usage: serve.py SITE PORT (0: any free
+port; the address is printed)"""
 import http.server
 import os
 import sys
@@ -12,6 +13,10 @@ TYPES = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript; charset=u
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass  # the requests are not news
+
+
     def send_head(self):
         path = self.translate_path(self.path)
         if os.path.isdir(path):
@@ -39,7 +44,8 @@ def main():
     site, port = sys.argv[1], int(sys.argv[2])
     handler = lambda *a, **k: Handler(*a, directory=site, **k)
     server = http.server.ThreadingHTTPServer(('127.0.0.1', port), handler)
-    print('Serving %s at http://127.0.0.1:%d/ (Ctrl+C ends it)' % (site, port), flush=True)
+    print('Serving %s at http://127.0.0.1:%d/ (Ctrl+C ends it)' % (site, server.server_address[1]),
+          flush=True)
     try:
         server.serve_forever()
     except KeyboardInterrupt:

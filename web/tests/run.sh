@@ -48,7 +48,7 @@ fi
 work=$web/test-run
 rm -rf "$work"
 mkdir -p "$work"
-cp "$here"/*.mjs "$work/"
+cp "$here"/*.mjs "$here/../serve.py" "$work/"
 ln -s "$npm_dir/node_modules" "$work/node_modules"
 echo "web-test: the page in headless Chromium"
 WEB_SITE="$web/site" NATIVE_BIN="$native/bin" NATIVE_FONTS="$native/fonts" WEB_TEST_DIR="$work" \
