@@ -6,7 +6,7 @@
 #include "app/app_state.h"
 #include "app/layer_view.h"
 #include "app/perspective.h"
-#include "kernel/integer_text.h"
+#include "formats/integer_text.h"
 #include "toolkit/standard_dialogs.h"
 
 namespace {

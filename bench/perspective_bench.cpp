@@ -14,6 +14,7 @@
 #include "app/layer_view.h"
 #include "app/perspective.h"
 #include "bench/picture_setup.h"
+#include "bench/tuned_raster.h"
 #include "frontend/headless.h"
 #include "kernel/kernel.h"
 #include "kernel/main_edition.h"
@@ -230,6 +231,27 @@ void PerspectivePlainReference(benchmark::State& state) {
   state.counters["differing"] = double(differing) / double(picture.size());
 }
 BENCHMARK(PerspectivePlainReference)->Unit(benchmark::kMillisecond);
+
+// The picture's target: the tuned scan-line rasterizer of tuned_raster.h on the same recorded
+// calls, with the share of pixels where its picture differs from the service's.
+void PerspectiveTunedReference(benchmark::State& state) {
+  BenchPc bench(3);
+  pc::Machine& machine = bench.machine;
+  std::vector<pc::gfx::Call> calls;
+  machine.Run([&] { calls = RecordFullPicture(machine); });
+  if (calls.empty()) state.SkipWithError("no calls were recorded");
+  bench::TunedRaster raster(machine.gfx->display().width, machine.gfx->display().height);
+  for (auto _ : state) {
+    raster.Replay(calls);
+    benchmark::ClobberMemory();
+  }
+  const std::vector<uint8_t>& picture = machine.gfx->ShownPixels();
+  std::size_t differing = 0;
+  for (std::size_t i = 0; i < picture.size(); ++i) differing += picture[i] != raster.pixels[i];
+  state.counters["calls"] = double(calls.size());
+  state.counters["differing"] = double(differing) / double(picture.size());
+}
+BENCHMARK(PerspectiveTunedReference)->Unit(benchmark::kMillisecond);
 
 // The full picture's recorded calls made again one by one by `call`, with the clip window on
 // one pixel no shape reaches, so that only their way is timed; `call` answers whether it made

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "formats/font_file.h"
 #include "fuzz/fuzz_pc.h"
 #include "machine/gfx/text.h"
 #include "machine/kernel_functions.h"
@@ -16,19 +17,13 @@ constexpr uint32_t kTextAt = 0x72000;
 constexpr uint32_t kNameAt = 0x73000;
 using namespace kernel_functions::main_numbering;
 constexpr uint16_t kOk = 0;
-// The font file: 256 offsets, then 112-byte glyph records of width - 1, height and the rows.
-constexpr std::size_t kRecordsAt = 512, kRecordBytes = 112;
-constexpr int kMostColumns = 24, kMostRows = 36;
-
-int Word(const uint8_t* p) {
-  return p[0] | p[1] << 8;
-}
+constexpr int kMostColumns = kMaxGlyphWidth, kMostRows = kMaxGlyphHeight;
 
 // Character c drawn alone at (0, 0) on a cleared corner shows the record's pixels, no more.
 void CheckGlyph(fuzz::FuzzPc& pc, const uint8_t* file, int c, const dos::FarPtr text) {
-  const uint8_t* record = file + kRecordsAt + kRecordBytes * std::size_t(c);
-  const int width = Word(record) + 1, height = Word(record + 2);
-  const int rowBytes = (width - 1) / 8 + 1;
+  const uint8_t* record = GlyphRecordAddress(file, c);
+  const int width = GlyphWidthLess1(record) + 1, height = GlyphHeight(record);
+  const std::size_t rowBytes = GlyphRowBytes(width);
   pc.Call(kFillRect, 0, 0, kMostColumns + 8, kMostRows + 8, 0, 0);
   pc.PokeString(kTextAt, std::string(1, char(c)));
   pc.Call(kDrawText, 0, 0, 2, 15, text.offset, text.segment);
@@ -42,8 +37,11 @@ void CheckGlyph(fuzz::FuzzPc& pc, const uint8_t* file, int c, const dos::FarPtr 
   const int screenWidth = state.display.width;
   for (int y = 0; y <= kMostRows + 8; ++y) {
     for (int x = 0; x <= kMostColumns + 8; ++x) {
+      // Read here bit by bit rather than through the format's reader, which the service uses.
       const bool inGlyph = x < width && y < height;
-      const bool set = inGlyph && (record[4 + rowBytes * y + x / 8] & (0x80 >> (x % 8))) != 0;
+      const bool set =
+          inGlyph && (record[kGlyphHeaderSize + rowBytes * std::size_t(y) + std::size_t(x / 8)] &
+                      (0x80 >> (x % 8))) != 0;
       if ((page[y * screenWidth + x] != 0) != set) {
         std::fprintf(stderr, "glyph %d (%d x %d): pixel %d,%d is %d\n", c, width, height, x, y,
                      page[y * screenWidth + x]);

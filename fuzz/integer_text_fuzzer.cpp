@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "formats/integer_text.h"
 #include "fuzz/integer_oracle.h"
-#include "kernel/integer_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

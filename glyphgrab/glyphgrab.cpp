@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
 #include "kernel/capture.h"
 #include "kernel/utility_edition.h"
 #include "machine/dos.h"

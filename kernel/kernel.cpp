@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "formats/words.h"
 #include "kernel/mouse.h"
-#include "kernel/words.h"
 
 namespace kernel {
 

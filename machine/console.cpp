@@ -41,8 +41,9 @@ void Console::Apply() {
     if (in.kind == Input::Key) {
       // A full buffer drops the key, as the BIOS does; the recording keeps what arrived.
       if (m_.keyboard.Push(in.key) && listener_ != nullptr) listener_->Typed(now, in.key);
-    } else if (held || changeUnread_) {
-      // Until the program has read the change, the pointer stays where the change found it.
+    } else if (held || changeUnread_ || now < holdUntilUs_) {
+      // Until the program has read the change and its time is up, the mouse stays as the
+      // change left it, so that every read of a whole polling pass sees the same.
       held = true;
       ++it;
       continue;
@@ -58,6 +59,7 @@ void Console::Apply() {
       }
       m_.mouse.SetButtons(in.buttons);
       changeUnread_ = true;
+      holdUntilUs_ = now + kButtonHoldUs;
     }
     it = queue_.erase(it);
   }

@@ -41,14 +41,18 @@ class InputListener {
 
 class Console {
  public:
+  static constexpr uint64_t kButtonHoldUs = 20'000;
+
   explicit Console(Machine& m) : m_(m) {}
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // ---- Input: queued now, applied at the program's next look, in order. A button change
-  // stays visible until the program has read the mouse at least once, so a press and a release
-  // queued together are seen as a press, then a release; the pointer's moves wait behind it.
-  // Keys never wait: a program that reads only the keyboard still gets them.
+  // ---- Input: queued now, applied at the program's next look, in order. A button state, once
+  // applied, stays until the program has read the mouse and kButtonHoldUs of machine time have
+  // passed, so a click of any length (a press and a release queued together) is a press seen by
+  // a whole polling pass, then a release; the pointer stays where the change found it for as
+  // long, and its moves wait behind. Keys never wait: a program that reads only the keyboard
+  // still gets them.
   void QueueMove(int x, int y);
   void QueueButtons(uint16_t state);  // bit 0 left, bit 1 right, bit 2 middle
   void QueueKey(Key k);
@@ -99,6 +103,7 @@ class Console {
   Machine& m_;
   std::deque<Input> queue_;
   bool changeUnread_ = false;  // a button change the program has not read yet
+  uint64_t holdUntilUs_ = 0;   // no next button change before this machine time
   InputListener* listener_ = nullptr;
   mutable std::vector<uint8_t> blank_;  // the shown page of the text screen
 };

@@ -17,27 +17,33 @@ constexpr int kMaxLinkHops = 40;  // as many as the system follows before it giv
 constexpr int kTemporaryTries = 100;
 constexpr std::size_t kMaxKeptNameLength = 200;  // room for the suffix within a name's 255
 
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
 // The file a path names once every symbolic link on its last component is followed; a dangling
-// link gives the file it would create.
-std::string FollowLinks(std::string path) {
+// link gives the file it would create. A link that the rule of MayFollowLink keeps us from
+// following gives EACCES, as the kernel's own open would with that rule on.
+int FollowLinks(std::string& path) {
+  const uid_t saver = ::geteuid();
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return 0;
+    struct stat folder {};
+    if (::stat(FolderOf(path).c_str(), &folder) == 0 &&
+        !MayFollowLink(st.st_uid, folder.st_mode, folder.st_uid, saver))
+      return EACCES;
     char to[PATH_MAX];
     const ssize_t n = ::readlink(path.c_str(), to, sizeof to - 1);
-    if (n < 0) return path;
+    if (n < 0) return 0;
     const std::string link(to, std::size_t(n));
     const std::size_t slash = path.rfind('/');
     path =
         link.front() == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
   }
-  return path;
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+  return 0;
 }
 
 std::string NameOf(const std::string& path) {
@@ -119,6 +125,12 @@ HostFile StreamOf(int fd, const char* mode, bool regular, bool empty = false) {
 
 }  // namespace
 
+bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower) {
+  if (linkOwner == follower) return true;
+  if ((folderMode & (S_ISVTX | S_IWOTH)) != (S_ISVTX | S_IWOTH)) return true;
+  return linkOwner == folderOwner;
+}
+
 HostFile OpenRegularFile(const std::string& path) {
   return StreamOf(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), "rb", true);
 }
@@ -157,7 +169,8 @@ int SafeSave::Begin(const std::string& path) {
   Abandon();
   error_ = 0;
   if (path.empty()) return ENOENT;
-  target_ = FollowLinks(path);
+  target_ = path;
+  if (const int e = FollowLinks(target_); e != 0) return e;
   // Opening the target itself is the system's own check of whether we may write it (modes,
   // access lists, a read-only disk); without O_TRUNC it changes nothing.
   const int existing = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

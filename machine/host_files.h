@@ -6,6 +6,8 @@
 // never leaves a short file and never costs the earlier one.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -34,6 +36,13 @@ HostFile OpenForAppending(const std::string& path);
 // (made, or emptied); anything else is refused at once with errno EINVAL, a folder with EISDIR.
 HostFile CreateRegularFile(const std::string& path);
 
+// Whether a symbolic link owned by `linkOwner`, in a folder of `folderMode` owned by
+// `folderOwner`, may be followed by a save of `follower`'s. In a sticky folder that others may
+// write (as /tmp) anyone could have planted it there to turn the save into a write of one of the
+// saver's own files, so only a link of the saver's or of the folder's owner is followed: the
+// kernel's own rule for protected links, applied whether or not the system has it on.
+bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower);
+
 // One save in progress. Every result is 0 or an errno value.
 class SafeSave {
  public:
@@ -42,10 +51,11 @@ class SafeSave {
   SafeSave(const SafeSave&) = delete;
   SafeSave& operator=(const SafeSave&) = delete;
 
-  // Checks the target as opening it for writing would (a folder, a file the user may not write
-  // or a missing folder fail here, and nothing changes), then creates the new file beside the
-  // file the target names, links followed, with the target's permission bits. A writable target
-  // in a folder that takes no new file, and a device, are written in place instead.
+  // Checks the target as opening it for writing would (a folder, a file the user may not write,
+  // a missing folder or a link MayFollowLink refuses fail here, and nothing changes), then creates
+  // the new file beside the file the target names, links followed, with the target's permission
+  // bits. A writable target in a folder that takes no new file, and a device, are written in place
+  // instead.
   int Begin(const std::string& path);
   // Appends `size` bytes; `written` gets how many reached the file.
   int Write(const uint8_t* data, std::size_t size, std::size_t& written);

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -37,6 +38,9 @@ bool CheckFiles(const Settings& s, std::string& error) {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
+  // A file-size limit (`ulimit -f`) would end the program in the middle of a save; ignored, it
+  // makes the write fail (EFBIG) as a full disk does, and the save answers as for one.
+  std::signal(SIGXFSZ, SIG_IGN);
   std::string error;
   const std::optional<Settings> settings = SettingsFromEnvironment(error);
   if (!settings) {

@@ -5,11 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "formats/integer_text.h"
+#include "formats/picture_file.h"
 #include "kernel/capture.h"
-#include "kernel/integer_text.h"
 #include "kernel/utility_edition.h"
 #include "machine/dos.h"
-#include "tilegrab/picture_file.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "formats/font_file.h"
 #include "machine/dos.h"
 
 // ---- Colour scheme ------------------------------------------------------------------------------
@@ -34,7 +35,7 @@ void SetUpColours();
 
 // ---- Fonts --------------------------------------------------------------------------------------
 
-constexpr std::size_t kFontBufferBytes = 5000;
+constexpr std::size_t kFontBufferBytes = kLoadedFontBytes;
 
 // The two font buffers in PC memory, handed to the kernel by address. NormalFont is the current
 // font after set-up; BoldFont is selected only while emphasised texts are measured or drawn.

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/words.h"
 #include "kernel/main_edition.h"
-#include "kernel/words.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/point_in_rect.h"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formats/image_layout.h"
 #include "kernel/main_edition.h"
 
 SaveStackState SaveStack;
@@ -54,10 +55,11 @@ void StartSaveStack() {
 }
 
 uint16_t ScreenAreaSizeInMode(int16_t mode, int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  const uint16_t rows = uint16_t(std::abs(y2 - y1) + 1);
-  const uint16_t bytesPerRow = uint16_t(std::abs(x2 - x1) / 8 + 1);
-  const uint16_t planes = (mode == 3 || mode == 4) ? 4 : 1;
-  return uint16_t(rows * uint16_t(bytesPerRow * planes) + 4);
+  const uint32_t width = uint32_t(std::abs(x2 - x1) + 1);
+  const uint32_t rows = uint32_t(std::abs(y2 - y1) + 1);
+  const int planes = (mode == 3 || mode == 4) ? 4 : 1;
+  // In 16 bits, as the header says: the size of a larger image wraps around.
+  return uint16_t(ImageBytes(width, rows, planes));
 }
 
 uint16_t ScreenAreaSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include "formats/words.h"
+
 namespace pc::gfx {
 
 namespace {
@@ -39,8 +41,8 @@ struct Header {
 bool ReadImage(Memory& memory, dos::FarPtr src, int planes, Header& h) {
   const uint8_t* head = memory.At(src, kImageHeaderBytes);
   if (head == nullptr) return false;
-  h.width = uint32_t(head[0] | head[1] << 8) + 1;
-  h.rows = uint32_t(head[2] | head[3] << 8);
+  h.width = uint32_t(GetWord(head)) + 1;
+  h.rows = GetWord(head + 2);
   const uint64_t bytes = ImageBytes(h.width, h.rows, planes);
   if (bytes > kMemorySize) return false;
   const uint8_t* all = memory.At(src, std::size_t(bytes));
@@ -82,10 +84,8 @@ bool GetImage(const uint8_t* page, int pageWidth, int pageHeight, const Rect& ar
   uint8_t* out = memory.At(dst, std::size_t(bytes));
   if (out == nullptr) return false;
   const uint32_t rowBytes = ImageRowBytes(width);
-  out[0] = uint8_t(width - 1);
-  out[1] = uint8_t((width - 1) >> 8);
-  out[2] = uint8_t(rows);
-  out[3] = uint8_t(rows >> 8);
+  PutWord(out, uint16_t(width - 1));
+  PutWord(out + 2, uint16_t(rows));
   out += kImageHeaderBytes;
 
   // One screen row at a time: the pixels (0 off the page, and in the padding of the last byte)

@@ -454,10 +454,10 @@ int GraphicsService::TextWidthOf(dos::FarPtr text) {
 }
 
 bool GraphicsService::LoadFont(dos::FarPtr name, dos::FarPtr buffer) {
-  uint8_t* out = memory_.At(buffer, kLoadedFontLimit);
+  uint8_t* out = memory_.At(buffer, kLoadedFontBytes);
   if (out == nullptr) return false;
   // Whatever happens, the buffer is first made into something no font draws from.
-  std::fill_n(out, kLoadedFontLimit, 0);
+  std::fill_n(out, kLoadedFontBytes, 0);
   const auto dosName = ReadString(memory_, name, kNameLimit);
   if (!dosName || dosName->empty()) return false;
   std::vector<uint8_t> loaded;

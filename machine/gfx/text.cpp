@@ -6,21 +6,14 @@
 #include <cstring>
 #include <memory>
 
+#include "formats/words.h"
 #include "machine/host_files.h"
 
 namespace pc::gfx {
 
 namespace {
 
-constexpr std::size_t kOffsetTableBytes = 512;
-constexpr std::size_t kGlyphRecordBytes = 112;
-constexpr int kMaxGlyphWidth = 24;
-constexpr int kMaxGlyphRows = 36;
 constexpr uint8_t kBlankGlyph = 0x80;  // in the height byte: no bits follow
-
-uint16_t Word(const uint8_t* p) {
-  return uint16_t(p[0] | p[1] << 8);
-}
 
 std::size_t GlyphBits(int width, int height) {
   return (std::size_t(width) * std::size_t(height) + 7) / 8;
@@ -30,32 +23,26 @@ std::size_t GlyphBits(int width, int height) {
 
 FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>& loaded) {
   loaded.clear();
-  if (file.size() != kFontFileBytes) return FontError::kWrongSize;
-  for (int c = 0; c < 256; ++c) {
-    if (Word(file.data() + 2 * c) != kGlyphRecordBytes * std::size_t(c)) {
-      return FontError::kBadOffsets;
-    }
-  }
+  if (file.size() != kFontFileSize) return FontError::kWrongSize;
+  if (!GlyphOffsetsValid(file.data())) return FontError::kBadOffsets;
   loaded.assign(kLoadedFontHeader, 0);
   loaded[0] = 'F';
   loaded[1] = 'N';
   int tallest = 0;
-  for (int c = 0; c < 256; ++c) {
-    const uint8_t* record = file.data() + kOffsetTableBytes + kGlyphRecordBytes * std::size_t(c);
-    const int width = Word(record) + 1;
-    const int height = Word(record + 2);
-    if (width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphRows) {
+  for (int c = 0; c < kGlyphCount; ++c) {
+    const uint8_t* record = GlyphRecordAddress(file.data(), c);
+    const int width = GlyphWidthLess1(record) + 1;
+    const int height = GlyphHeight(record);
+    if (!GlyphSizeFits(width, height)) {
       loaded.clear();
       return FontError::kBadGlyph;
     }
     tallest = std::max(tallest, height);
-    const std::size_t rowBytes = std::size_t(width - 1) / 8 + 1;
     std::vector<uint8_t> bits(GlyphBits(width, height), 0);
     std::size_t bit = 0;
     for (int y = 0; y < height; ++y) {
-      const uint8_t* row = record + 4 + rowBytes * std::size_t(y);
       for (int x = 0; x < width; ++x, ++bit) {
-        if (row[x / 8] & (0x80 >> (x % 8))) bits[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+        if (GlyphPixel(record, x, y)) bits[bit / 8] |= uint8_t(0x80 >> (bit % 8));
       }
     }
     // A glyph without pixels (every glyph never captured) keeps only its size.
@@ -63,7 +50,7 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
     loaded.push_back(uint8_t(width));
     loaded.push_back(uint8_t(height | (blank ? kBlankGlyph : 0)));
     if (!blank) loaded.insert(loaded.end(), bits.begin(), bits.end());
-    if (loaded.size() > kLoadedFontLimit) {
+    if (loaded.size() > kLoadedFontBytes) {
       loaded.clear();
       return FontError::kTooLarge;
     }
@@ -79,7 +66,7 @@ FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded
   const HostFile f = OpenRegularFile(hostPath);  // a pipe or a device is no font
   if (!f) return FontError::kMissing;
   // One byte more than a font file holds tells a file that is too long.
-  std::vector<uint8_t> file(kFontFileBytes + 1);
+  std::vector<uint8_t> file(kFontFileSize + 1);
   const std::size_t got = std::fread(file.data(), 1, file.size(), f.get());
   if (std::ferror(f.get())) return FontError::kMissing;
   file.resize(got);
@@ -95,8 +82,8 @@ namespace {
 const uint8_t* LoadedFormAt(Memory& memory, dos::FarPtr p, std::size_t& size) {
   const uint8_t* head = memory.At(p, kLoadedFontHeader);
   if (head == nullptr || head[0] != 'F' || head[1] != 'N') return nullptr;
-  size = Word(head + 4);
-  if (size < kLoadedFontHeader || size > kLoadedFontLimit) return nullptr;
+  size = GetWord(head + 4);
+  if (size < kLoadedFontHeader || size > kLoadedFontBytes) return nullptr;
   return memory.At(p, size);
 }
 
@@ -110,7 +97,7 @@ std::optional<Face> Face::FromMemory(Memory& memory, dos::FarPtr p) {
 }
 
 std::optional<Face> Face::FromBytes(const uint8_t* data, std::size_t size) {
-  if (size < kLoadedFontHeader || data[0] != 'F' || data[1] != 'N' || Word(data + 4) != size) {
+  if (size < kLoadedFontHeader || data[0] != 'F' || data[1] != 'N' || GetWord(data + 4) != size) {
     return std::nullopt;
   }
   // Walk the glyphs once: every one must lie inside the stated size.
@@ -121,7 +108,7 @@ std::optional<Face> Face::FromBytes(const uint8_t* data, std::size_t size) {
     if (at + 2 > size) return std::nullopt;
     const int width = data[at];
     const int height = data[at + 1] & ~kBlankGlyph;
-    if (width < 1 || width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphRows) {
+    if (!GlyphSizeFits(width, height)) {
       return std::nullopt;
     }
     face.offsets_[std::size_t(c)] = uint16_t(at);

@@ -1,7 +1,8 @@
 // Fonts and text: font files turned into the compact loaded form, the built-in font, and
 // drawing and measuring text.
 //
-// Loaded form (at most 5000 bytes, in the caller's buffer in PC memory):
+// Loaded form (at most kLoadedFontBytes, in the caller's buffer in PC memory) of a font file
+// (formats/font_file.h):
 //   0  'F' 'N'        marks a font the service loaded
 //   2  byte           tallest glyph, in rows
 //   3  byte           0
@@ -19,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/font_file.h"
 #include "machine/dos.h"
 #include "machine/gfx/builtin_font.h"
 #include "machine/gfx/raster.h"
@@ -26,8 +28,6 @@
 
 namespace pc::gfx {
 
-constexpr std::size_t kFontFileBytes = 29184;
-constexpr std::size_t kLoadedFontLimit = 5000;
 constexpr std::size_t kLoadedFontHeader = 6;
 
 enum class FontError { kNone, kMissing, kWrongSize, kBadOffsets, kBadGlyph, kTooLarge };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <tuple>
 #include <vector>
 
@@ -97,6 +98,34 @@ TEST(CellSpace, SurvivalAndBirthByNeighbourCount) {
       NextGeneration();
       const bool expected = alive ? (n == 4 || n == 5) : n == 5;
       EXPECT_EQ(GetCell(8, 8, 8) == 1, expected) << "neighbours " << n << " alive " << alive;
+    }
+  }
+}
+
+// The rule written out cell by cell: the step must give the same space from any start, at any
+// density, step after step.
+TEST(CellSpace, NextGenerationMatchesTheRuleCellByCell) {
+  std::mt19937 random(25);
+  for (int trial = 0; trial < 400; ++trial) {
+    std::bernoulli_distribution alive((trial % 20) / 19.0);
+    for (auto& cell : Cells) cell = alive(random) ? 1 : 0;
+    for (int step = 0; step < 3; ++step) {
+      CellSpace expected{};
+      for (int c = 2; c <= 14; ++c)
+        for (int r = 2; r <= 14; ++r)
+          for (int l = 2; l <= 14; ++l) {
+            int count = 0;
+            for (int dc = -1; dc <= 1; ++dc)
+              for (int dr = -1; dr <= 1; ++dr)
+                for (int dl = -1; dl <= 1; ++dl)
+                  if (dc || dr || dl)
+                    count += GetCell(int16_t(c + dc), int16_t(r + dr), int16_t(l + dl));
+            const bool was = GetCell(int16_t(c), int16_t(r), int16_t(l)) == 1;
+            expected[std::size_t(CellIndex(int16_t(c), int16_t(r), int16_t(l)))] =
+                uint8_t(was ? (count == 4 || count == 5) : count == 5);
+          }
+      NextGeneration();
+      ASSERT_EQ(Cells, expected) << "trial " << trial << " step " << step;
     }
   }
 }

@@ -167,6 +167,18 @@ const std::vector<SaveRow>& SaveRows() {
              EXPECT_EQ(ModeOf(d + "/OUT.FON"), 0600u);
              EXPECT_EQ(OwnerOf(d + "/OUT.FON"), support::UnprivilegedUid());
            }},
+      {.name = "Glyphgrab, a font file with a second name",
+       .prepare =
+           [](const std::string& d) {
+             Write(d + "/other/SAME.FON", "the earlier font");
+             fs::create_hard_link(d + "/other/SAME.FON", d + "/OUT.FON");
+           },
+       .changes = {"OUT.FON", "other/SAME.FON"},  // its link count goes down
+       .check =
+           [](const std::string& d) {
+             HoldsTheNewFont(d + "/OUT.FON");
+             EXPECT_EQ(support::FileText(d + "/other/SAME.FON"), "the earlier font");
+           }},
       {.name = "Glyphgrab, a font file that is a symbolic link",
        .prepare =
            [](const std::string& d) {
@@ -372,3 +384,152 @@ TEST(SafeSave, AKillAtAnyMomentNeverLeavesAShortFile) {
 }
 
 }  // namespace
+
+// A file-size limit (`ulimit -f`) below the file's size, with the signal it sends at its
+// default disposition: every save fails as on a full disk, with the program's own failure line
+// and status, and leaves nothing beside the target; Voxora goes on after a failed print.
+TEST(SafeSave, ASizeLimitIsAnOrdinaryWriteFailure) {
+  const std::string fonts = support::FontDir();
+  const std::string print = "key Enter\nclick left 404 7\nkey Enter\n";
+  const std::string quit = "click left 20 7\n";
+  const struct {
+    const char* what;
+    support::RunSpec spec;
+    int status;
+    std::string out;
+    std::string err;
+  } rows[] = {
+      {"a font",
+       {.program = "glyphgrab", .args = {"SCREEN.PNG", "OUT.FON"}, .script = kGlyphgrabScript},
+       101,
+       "",
+       ""},
+      {"pictures",
+       {.program = "tilegrab",
+        .args = {"SCREEN.PNG", "TILES", "10", "10"},
+        .script = kTilegrabScript},
+       1,
+       "Fatal error\n",
+       ""},
+      // Status 0 at Quit after the failed print: Voxora went on.
+      {"a printed page",
+       {.program = "voxora", .args = {fonts}, .script = print + quit},
+       0,
+       "",
+       "Voxora: print: PAGE0001.PNG: File too large\n"},
+      {"a snapshot",
+       {.program = "voxora", .args = {fonts}, .script = "key Enter\nsnapshot shot.png\n" + quit},
+       74,
+       "",
+       "Voxora: cannot write the snapshot shot.png\n"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    support::RunSpec spec = row.spec;
+    spec.cwd = FolderWithScreen("size-limit");
+    spec.fileSizeLimit = 1000;
+    const auto names = [&] {
+      std::vector<std::string> kept;
+      for (const auto& [name, what] : TreeOf(spec.cwd)) kept.push_back(name);
+      return kept;
+    };
+    const std::vector<std::string> before = names();
+    const support::RunResult r = support::Run(spec);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_EQ(r.out, row.out);
+    EXPECT_EQ(r.err, row.err);
+    EXPECT_EQ(names(), before) << "nothing written, nothing left beside the target";
+  }
+}
+
+// A file of another user's that the saver may write is replaced by a file of the saver's own,
+// with the same permission bits: only root may give a file away.
+TEST(SafeSave, AnotherUsersFileBecomesTheSaversOwn) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as two users takes root";
+  constexpr uid_t kAnn = 61001, kBob = 61002;
+  const std::string dir = FolderWithScreen("others-file");
+  ASSERT_EQ(::chown(dir.c_str(), kBob, kBob), 0);
+  Write(dir + "/OUT.FON", "Ann's font", 0666);
+  ASSERT_EQ(::chown((dir + "/OUT.FON").c_str(), kAnn, kAnn), 0);
+  const support::RunResult r = support::Run({.program = "glyphgrab",
+                                             .args = {"SCREEN.PNG", "OUT.FON"},
+                                             .script = kGlyphgrabScript,
+                                             .cwd = dir,
+                                             .user = kBob});
+  EXPECT_EQ(r.status, 0) << r.err;
+  HoldsTheNewFont(dir + "/OUT.FON");
+  EXPECT_EQ(OwnerOf(dir + "/OUT.FON"), kBob);
+  EXPECT_EQ(ModeOf(dir + "/OUT.FON"), 0666u);
+}
+
+// Two users who share a sticky folder that anyone may write, as /tmp: a link that one of them
+// planted there is not followed by the other's save, which would otherwise write one of the
+// saver's own files; a link of the folder's owner, or a link in any other folder, is. (That the
+// saver's own link is followed the host files' test shows: these programs may be the node
+// builds, which know no user but root.)
+TEST(SafeSave, AStrangersLinkInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "acting as two users takes root";
+  constexpr uid_t kAnn = 61001, kBob = 61002;
+  const std::string kNotes = "the saver's notes";
+  const std::string fonts = support::FontDir();
+  const struct {
+    const char* what;
+    uid_t saver;
+    unsigned folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } rows[] = {
+      {"Ann's link in root's shared folder, Bob saves", kBob, 01777, 0, kAnn, false},
+      {"Bob's link in root's shared folder, Ann saves", kAnn, 01777, 0, kBob, false},
+      {"Ann's link in Bob's own shared folder, Bob saves", kBob, 01777, kBob, kAnn, false},
+      {"root's link in root's shared folder", kBob, 01777, 0, 0, true},
+      {"Ann's link in Ann's shared folder, Bob saves", kBob, 01777, kAnn, kAnn, true},
+      {"Ann's link in a folder anyone may write, not sticky", kBob, 0777, 0, kAnn, true},
+      {"Ann's link in a sticky folder only root may write", kBob, 01755, 0, kAnn, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::string dir = FolderWithScreen("shared-link");
+    const std::string notes = dir + "/home/notes.txt";
+    Write(notes, kNotes, 0644);
+    ASSERT_EQ(::chown((dir + "/home").c_str(), row.saver, row.saver), 0);
+    ASSERT_EQ(::chown(notes.c_str(), row.saver, row.saver), 0);
+    fs::create_directory(dir + "/shared");
+    ASSERT_EQ(::chown((dir + "/shared").c_str(), row.folderOwner, row.folderOwner), 0);
+    ASSERT_EQ(::chmod((dir + "/shared").c_str(), row.folderMode), 0);
+    for (const char* name : {"OUT.FON", "shot.png"}) {
+      const std::string link = dir + "/shared/" + name;
+      fs::create_symlink(notes, link);
+      ASSERT_EQ(::lchown(link.c_str(), row.linkOwner, row.linkOwner), 0);
+    }
+    // A font saved through the link, and when that was refused a snapshot too (once the font is
+    // in the notes a refusal would show nothing).
+    const support::RunResult saved = support::Run({.program = "glyphgrab",
+                                                   .args = {"SCREEN.PNG", "shared/OUT.FON"},
+                                                   .script = kGlyphgrabScript,
+                                                   .cwd = dir,
+                                                   .user = row.saver});
+    if (row.followed) {
+      EXPECT_EQ(saved.status, 0) << saved.err;
+      HoldsTheNewFont(notes);
+    } else {
+      EXPECT_EQ(saved.status, 1) << saved.err;
+      EXPECT_EQ(saved.out, "Fatal Error\n");
+      EXPECT_EQ(support::FileText(notes), kNotes);
+      const support::RunResult shot =
+          support::Run({.program = "voxora",
+                        .args = {fonts},
+                        .script = "key Enter\nsnapshot shared/shot.png\n",
+                        .cwd = dir,
+                        .user = row.saver});
+      EXPECT_EQ(shot.status, 74);
+      EXPECT_EQ(shot.err, "Voxora: cannot write the snapshot shared/shot.png\n");
+      EXPECT_EQ(support::FileText(notes), kNotes);
+    }
+    EXPECT_EQ(support::FileNames(dir + "/home"), std::vector<std::string>{"notes.txt"});
+    EXPECT_EQ(support::FileNames(dir + "/shared"),
+              (std::vector<std::string>{"OUT.FON", "shot.png"}));
+    EXPECT_EQ(OwnerOf(notes), row.saver);
+  }
+}

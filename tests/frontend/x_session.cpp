@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -378,6 +379,15 @@ int XSession::Xdotool(const std::vector<std::string>& args) {
   int raw = 0;
   waitpid(pid, &raw, 0);
   return StatusOf(raw);
+}
+
+bool XSession::InstantClick(unsigned button) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (x_ == nullptr || !XTestQueryExtension(x_, &event, &error, &major, &minor)) return false;
+  XTestFakeButtonEvent(x_, button, True, CurrentTime);
+  XTestFakeButtonEvent(x_, button, False, CurrentTime);
+  XFlush(x_);
+  return true;
 }
 
 }  // namespace test

@@ -1,6 +1,6 @@
 // A private virtual X server for one test, and what the window tests do with it: run a program
 // on it, find the program's window, take a screenshot, ask the window to close as a window
-// manager would, and drive the pointer and the keyboard with xdotool.
+// manager would, and drive the pointer and the keyboard with xdotool or the test extension.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -78,6 +78,9 @@ class XSession {
   void Resize(Window w, int width, int height);
   // Runs xdotool with `args`; its exit status.
   int Xdotool(const std::vector<std::string>& args);
+  // A click of no length: button `button` (1 left, 3 right) pressed and released where the
+  // pointer is, both sent at once through the test extension. False without the extension.
+  bool InstantClick(unsigned button);
 
  private:
   pid_t server_ = -1;

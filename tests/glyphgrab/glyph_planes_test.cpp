@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
 
 namespace {
 

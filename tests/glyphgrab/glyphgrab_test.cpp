@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
 #include "machine/kernel_functions.h"
 #include "tests/glyphgrab/screen_picture.h"
 #include "tests/support/e2e.h"

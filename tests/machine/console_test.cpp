@@ -24,14 +24,20 @@ struct MouseState {
   }
 };
 
-std::vector<MouseState> PollMouse(int loops) {
+MouseState ReadMouse() {
+  dos::Registers r;
+  r.ax = 3;
+  dos::Intr(0x33, r);
+  return {r.bx, r.cx, r.dx};
+}
+
+// A loop that reads the mouse and waits `loopMs` (0: a pass without delays).
+std::vector<MouseState> PollMouse(int loops, uint16_t loopMs = 1) {
   std::vector<MouseState> seen;
   for (int i = 0; i < loops; ++i) {
-    dos::Registers r;
-    r.ax = 3;
-    dos::Intr(0x33, r);
-    const MouseState now{r.bx, r.cx, r.dx};
+    const MouseState now = ReadMouse();
     if (seen.empty() || !(seen.back() == now)) seen.push_back(now);
+    if (loopMs > 0) dos::Delay(loopMs);
   }
   return seen;
 }
@@ -98,7 +104,7 @@ TEST(ConsoleButtons, APressAndAReleaseQueuedAtOneInstantAreBothSeen) {
       expected.push_back({1, 100, 175});
       expected.push_back({0, 100, 175});
     }
-    EXPECT_EQ(PollMouse(10), expected);
+    EXPECT_EQ(PollMouse(100), expected);
     m.console().QueueMove(0, 0);  // nothing left behind the clicks: the move comes at once
     EXPECT_EQ(PollMouse(1).back(), (MouseState{0, 0, 0}));
     EXPECT_EQ(LeftPresses(), (MouseState{uint16_t(row.clicks), 100, 175}));
@@ -118,8 +124,72 @@ TEST(ConsoleButtons, EachChangeIsSeenWhereItHappenedAndKeysNeverWait) {
   EXPECT_EQ(dos::ReadKey(), 'a');
   EXPECT_EQ(c.Buttons(), 1);
   EXPECT_TRUE(c.InputQueued());
-  EXPECT_EQ(PollMouse(5), (std::vector<MouseState>{{1, 10, 10}, {0, 300, 200}}));
+  EXPECT_EQ(PollMouse(30), (std::vector<MouseState>{{1, 10, 10}, {0, 300, 200}}));
   EXPECT_FALSE(c.InputQueued());
+}
+
+// A pass as the menu bar makes it: one read finds the press, then one read for each title, and
+// a press found is tracked until its release. Every click queued at once, however many, is
+// seen by every read of its pass, held for 20 ms of machine time, and so is each release.
+TEST(ConsoleButtons, EveryClickIsHeldThroughAWholePassAndFor20Ms) {
+  for (const int clicks : {1, 2, 10}) {
+    SCOPED_TRACE(std::to_string(clicks) + " clicks");
+    pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+    pc::Console& c = m.console();
+    c.QueueMove(100, 175);
+    for (int i = 0; i < clicks; ++i) {
+      c.QueueButtons(1);
+      c.QueueButtons(0);
+    }
+    int seen = 0;
+    uint64_t releasedUs = 0;
+    for (int loop = 0; loop < 1000 && seen < clicks; ++loop) {
+      if (ReadMouse().buttons == 0) {
+        dos::Delay(1);
+        continue;
+      }
+      const uint64_t pressedUs = c.ClockUs();
+      if (seen > 0) {
+        EXPECT_GE(pressedUs - releasedUs, pc::Console::kButtonHoldUs);
+      }
+      for (int title = 0; title < 12; ++title) {
+        EXPECT_EQ(ReadMouse(), (MouseState{1, 100, 175})) << "title " << title;
+      }
+      for (int i = 0; i < 1000 && ReadMouse().buttons != 0; ++i) dos::Delay(1);
+      releasedUs = c.ClockUs();
+      EXPECT_GE(releasedUs - pressedUs, pc::Console::kButtonHoldUs);
+      ++seen;
+    }
+    EXPECT_EQ(seen, clicks);
+    EXPECT_EQ(LeftPresses(), (MouseState{uint16_t(clicks), 100, 175}));
+    EXPECT_FALSE(c.InputQueued());
+  }
+}
+
+// The time counts from when the change reached the program, and a change the program has not
+// read stays however long it waits.
+TEST(ConsoleButtons, AnUnreadPressStaysHoweverLongTheProgramTakes) {
+  pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+  pc::Console& c = m.console();
+  c.QueueMove(40, 50);
+  c.QueueButtons(2);
+  c.QueueButtons(0);
+  dos::Delay(1000);                 // busy elsewhere: nothing is applied without a look
+  EXPECT_FALSE(dos::KeyPressed());  // a look at the keyboard applies the press
+  EXPECT_EQ(c.Buttons(), 2);
+  dos::Delay(1000);
+  EXPECT_FALSE(dos::KeyPressed());
+  EXPECT_EQ(c.Buttons(), 2) << "released before the program read the press";
+  EXPECT_EQ(ReadMouse(), (MouseState{2, 40, 50}));
+  // Read, and long past its time: the release comes at the next look.
+  EXPECT_EQ(ReadMouse(), (MouseState{0, 40, 50}));
+  // A press read at once still stays its 20 ms, as did the release before it.
+  dos::Delay(20);
+  c.QueueButtons(1);
+  c.QueueButtons(0);
+  c.QueueMove(300, 20);
+  EXPECT_EQ(PollMouse(20, 1), (std::vector<MouseState>{{1, 40, 50}}));
+  EXPECT_EQ(PollMouse(25, 1), (std::vector<MouseState>{{0, 40, 50}, {0, 300, 20}}));
 }
 
 TEST(ConsoleButtons, WithoutAMouseDriverNothingOfTheMouseIsQueued) {

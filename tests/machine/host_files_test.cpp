@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -74,6 +75,51 @@ TEST(HostFiles, AnAbandonedOrFailedSaveLeavesNothing) {
   EXPECT_EQ(pc::SaveFile(dir + "/target", bytes), 0);
   EXPECT_EQ(support::FileText(dir + "/target"), "new!");
   EXPECT_EQ(support::FileNames(dir), std::vector<std::string>{"target"});
+}
+
+// The kernel's rule for links in a sticky folder that others may write, as a table: who owns
+// the link, the folder's mode and owner, who follows.
+TEST(HostFiles, OnlyTheSaversOrTheFoldersOwnersLinkIsFollowedInASharedStickyFolder) {
+  constexpr uid_t kSaver = 1000, kOther = 1001, kRoot = 0;
+  const struct {
+    uid_t linkOwner;
+    mode_t folderMode;
+    uid_t folderOwner;
+    bool followed;
+  } rows[] = {
+      {kOther, 01777, kRoot, false}, {kOther, 01777, kSaver, false}, {kOther, 01773, kRoot, false},
+      {kSaver, 01777, kRoot, true},  {kRoot, 01777, kRoot, true},    {kOther, 01777, kOther, true},
+      {kOther, 0777, kRoot, true},   {kOther, 01775, kRoot, true},   {kOther, 01770, kSaver, true},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(pc::MayFollowLink(row.linkOwner, row.folderMode, row.folderOwner, kSaver),
+              row.followed)
+        << row.linkOwner << " " << std::oct << row.folderMode << std::dec << " " << row.folderOwner;
+  }
+  EXPECT_FALSE(pc::MayFollowLink(kOther, S_IFDIR | 01777, kSaver, kRoot)) << "root too";
+}
+
+// A save in this process (root's, when the tests run as root) through links in a sticky folder
+// that anyone may write: its own link is followed, another user's is refused with EACCES and
+// changes nothing.
+TEST(HostFiles, ASaveFollowsItsOwnLinkInASharedStickyFolderAndNoOneElses) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user's takes root to make";
+  const std::string dir = support::FreshDir("host-files");
+  fs::create_directory(dir + "/shared");
+  ASSERT_EQ(::chown((dir + "/shared").c_str(), 61001, 61001), 0);
+  ASSERT_EQ(::chmod((dir + "/shared").c_str(), 01777), 0);
+  std::ofstream(dir + "/notes") << "notes";
+  fs::create_symlink(dir + "/notes", dir + "/shared/mine");
+  fs::create_symlink(dir + "/notes", dir + "/shared/theirs");
+  ASSERT_EQ(::lchown((dir + "/shared/theirs").c_str(), 61002, 61002), 0);
+  const uint8_t bytes[4] = {'n', 'e', 'w', '!'};
+  EXPECT_EQ(pc::SaveFile(dir + "/shared/theirs", bytes), EACCES);
+  EXPECT_EQ(support::FileText(dir + "/notes"), "notes");
+  EXPECT_EQ(pc::SaveFile(dir + "/shared/mine", bytes), 0);
+  EXPECT_EQ(support::FileText(dir + "/notes"), "new!");
+  EXPECT_TRUE(fs::is_symlink(dir + "/shared/mine"));
+  EXPECT_EQ(support::FileNames(dir), (std::vector<std::string>{"notes", "shared"}));
+  EXPECT_EQ(support::FileNames(dir + "/shared"), (std::vector<std::string>{"mine", "theirs"}));
 }
 
 }  // namespace

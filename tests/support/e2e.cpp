@@ -60,7 +60,6 @@ gid_t UnprivilegedGid() {
 }
 
 void SetFileSizeLimit(uint64_t bytes) {
-  std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{};
   ::getrlimit(RLIMIT_FSIZE, &limit);
   limit.rlim_cur = rlim_t(bytes);
@@ -73,6 +72,7 @@ FileSizeLimit::FileSizeLimit(uint64_t bytes) {
   rlimit limit{};
   ::getrlimit(RLIMIT_FSIZE, &limit);
   previous = limit.rlim_cur;
+  std::signal(SIGXFSZ, SIG_IGN);
   SetFileSizeLimit(bytes);
 }
 
@@ -92,7 +92,7 @@ std::vector<std::string> FileNames(const std::string& dir) {
 RunResult Run(const RunSpec& spec) {
   RunResult result;
   result.cwd = spec.cwd.empty() ? FreshDir(spec.program) : spec.cwd;
-  const bool dropPrivileges = spec.unprivileged && ::geteuid() == 0;
+  const bool dropPrivileges = spec.unprivileged && spec.user == 0 && ::geteuid() == 0;
   if (dropPrivileges) {
     // The folder and its contents become nobody's, as a user's own folder is theirs; a mode
     // the test set stays.
@@ -118,8 +118,15 @@ RunResult Run(const RunSpec& spec) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::dup2(in, 0);
+    // The programs meet a limit with the signal's default disposition, as from a shell's
+    // `ulimit -f`: ignoring it is theirs to do.
+    std::signal(SIGXFSZ, SIG_DFL);
     if (spec.fileSizeLimit != 0) SetFileSizeLimit(spec.fileSizeLimit);
-    if (dropPrivileges) {
+    if (spec.user != 0 && ::geteuid() == 0) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(spec.user)) != 0 ||
+          ::setuid(spec.user) != 0)
+        ::_exit(126);
+    } else if (dropPrivileges) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(UnprivilegedGid()) != 0 ||
           ::setuid(UnprivilegedUid()) != 0)
         ::_exit(126);

@@ -28,12 +28,17 @@ struct RunSpec {
   std::string script = {};
   bool window = false;
   std::string cwd = {};  // empty: a fresh folder
-  // Bytes a file of the run may grow to, as on a nearly full disk (0: no limit); a write beyond
-  // fails as a full disk's would.
+  // Bytes a file of the run may grow to (0: no limit), as `ulimit -f` sets it: the program
+  // gets the signal SIGXFSZ with its default disposition, and a write beyond fails as a full
+  // disk's would only because the program ignores that signal.
   uint64_t fileSizeLimit = 0;
   // Run as the user nobody when the tests run as root, who may write any file; the run's folder
   // and what is in it are then given to nobody first.
   bool unprivileged = false;
+  // When the tests run as root: run as this user id, with the group id of the same number and
+  // no other groups, whether or not an account has it (0: as `unprivileged` says). Nothing is
+  // given to that user: the test sets what it owns.
+  uid_t user = 0;
   // The run is killed (SIGKILL) this many microseconds after it starts, if it still runs
   // (0: never).
   long killAfterUs = 0;

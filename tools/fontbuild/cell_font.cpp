@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
 #include "tools/fontbuild/code_page_437.h"
 
 namespace fontbuild {

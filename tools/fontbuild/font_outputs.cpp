@@ -6,7 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
+#include "formats/words.h"
 
 namespace fontbuild {
 namespace {
@@ -73,7 +74,7 @@ bool CellFontFromFontFile(const std::vector<uint8_t>& file, CellFont* font, std:
   const int width = GlyphWidthLess1(first) + 1;
   const int height = GlyphHeight(first);
   for (int code = 0; code < kGlyphCount; ++code) {
-    const std::size_t entry = file[2 * code] | file[2 * code + 1] << 8;
+    const std::size_t entry = GetWord(file.data() + 2 * code);
     const uint8_t* record = GlyphRecordAddress(file.data(), code);
     if (entry != GlyphAreaOffset(code)) {
       *error = "bad offset table entry for code " + std::to_string(code);

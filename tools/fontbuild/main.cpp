@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
 #include "tools/fontbuild/cell_font.h"
 #include "tools/fontbuild/font_outputs.h"
 #include "tools/fontbuild/psf_font.h"

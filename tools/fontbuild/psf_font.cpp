@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "formats/words.h"
+
 namespace fontbuild {
 namespace {
 
@@ -23,10 +25,6 @@ constexpr uint8_t kPsf2StartSequence = 0xFE;
 // Far beyond any console font, small enough that no size computation overflows.
 constexpr uint32_t kMaxPsfDimension = 256;
 constexpr uint32_t kMaxPsfGlyphs = 65536;
-
-uint32_t GetLong(const uint8_t* p) {
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
 
 bool Fail(std::string* error, const std::string& reason) {
   *error = reason;
@@ -51,7 +49,7 @@ bool ParsePsf1UnicodeTable(const uint8_t* p, const uint8_t* end, PsfFont* font,
     bool in_sequence = false;
     for (;;) {
       if (end - p < 2) return Fail(error, "truncated Unicode table");
-      const uint16_t value = uint16_t(p[0] | p[1] << 8);
+      const uint16_t value = GetWord(p);
       p += 2;
       if (value == kPsf1Separator) break;
       if (value == kPsf1StartSequence) {

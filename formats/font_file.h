@@ -3,23 +3,25 @@
 //   offset 0    GlyphOffsets: 256 little-endian 16-bit entries, entry c = 112 * c
 //   offset 512  256 GlyphRecords of 112 bytes; record c starts at 512 + 112 * c
 //
-// A GlyphRecord starts with a one-plane KernelImage: width - 1 and height as little-endian
-// 16-bit words, then the rows top first, (width - 1) / 8 + 1 bytes each, leftmost pixel in the
-// most significant bit. The rest of the record is left as it was.
+// A GlyphRecord starts with a one-plane image (formats/image_layout.h) of at most 24 x 36
+// pixels. The rest of the record is left as it was.
 //
 // The functions work on a raw block of kFontFileSize bytes, wherever it lives (in the emulated
-// PC's memory for the capture utility, in host memory for the build tools).
+// PC's memory for the capture utility, in host memory for the build tools and the graphics
+// service, which turns a font file into its loaded form of at most kLoadedFontBytes).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "formats/image_layout.h"
 
 constexpr int kGlyphCount = 256;
 constexpr std::size_t kGlyphOffsetsSize = 512;
 constexpr std::size_t kGlyphRecordSize = 112;
 constexpr std::size_t kGlyphAreaSize = kGlyphCount * kGlyphRecordSize;     // 28672
 constexpr std::size_t kFontFileSize = kGlyphOffsetsSize + kGlyphAreaSize;  // 29184
-constexpr std::size_t kGlyphHeaderSize = 4;
+constexpr std::size_t kGlyphHeaderSize = kImageHeaderBytes;
 constexpr std::size_t kGlyphRowsSize = kGlyphRecordSize - kGlyphHeaderSize;  // 108
 
 constexpr int kMaxGlyphWidth = 24;
@@ -28,14 +30,23 @@ constexpr int kMaxGlyphHeight = 36;
 constexpr uint16_t kBlankGlyphWidthLess1 = kMaxGlyphWidth - 1;
 constexpr uint16_t kBlankGlyphHeight = kMaxGlyphHeight;
 
+// The buffer a program gives the graphics service to load a font file into: the service's
+// compact loaded form never takes more.
+constexpr std::size_t kLoadedFontBytes = 5000;
+
 static_assert(kFontFileSize == 29184);
 static_assert(kGlyphCount * 2 == kGlyphOffsetsSize);
 static_assert(((kMaxGlyphWidth - 1) / 8 + 1) * kMaxGlyphHeight == kGlyphRowsSize,
               "the largest glyph fills its record exactly");
 
-// Bytes per row of a one-plane image `width` pixels wide.
+// Bytes per row of a glyph `width` (1..24) pixels wide.
 constexpr std::size_t GlyphRowBytes(int width) {
-  return std::size_t((width - 1) / 8 + 1);
+  return ImageRowBytes(uint32_t(width));
+}
+
+// Whether a glyph of `width` x `height` pixels fits a record.
+constexpr bool GlyphSizeFits(int width, int height) {
+  return width >= 1 && width <= kMaxGlyphWidth && height >= 1 && height <= kMaxGlyphHeight;
 }
 
 // Offset of the record of character `code` from the start of the glyph area (the value of its
@@ -46,6 +57,9 @@ constexpr std::size_t GlyphAreaOffset(int code) {
 constexpr std::size_t GlyphRecordOffset(int code) {
   return kGlyphOffsetsSize + GlyphAreaOffset(code);
 }
+
+// Whether entry c of the offset table at the start of `font` is GlyphAreaOffset(c) for every c.
+bool GlyphOffsetsValid(const uint8_t* font);
 
 // Address of the record of character `code` (0..255) inside the block `font`.
 uint8_t* GlyphRecordAddress(uint8_t* font, int code);

@@ -1,4 +1,4 @@
-#include "kernel/integer_text.h"
+#include "formats/integer_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "tilegrab/picture_file.h"
+#include "formats/picture_file.h"
 
 #include <cstring>
 
-#include "kernel/words.h"
+#include "formats/words.h"
 
 void EncodePicDef(const PicDef& def, uint8_t* out) {
   PutWord(out, def.picCount);

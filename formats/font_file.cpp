@@ -1,9 +1,16 @@
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
 
 #include <cassert>
 #include <cstring>
 
-#include "kernel/words.h"
+#include "formats/words.h"
+
+bool GlyphOffsetsValid(const uint8_t* font) {
+  for (int c = 0; c < kGlyphCount; ++c) {
+    if (GetWord(font + 2 * c) != GlyphAreaOffset(c)) return false;
+  }
+  return true;
+}
 
 uint8_t* GlyphRecordAddress(uint8_t* font, int code) {
   assert(code >= 0 && code < kGlyphCount && "character code out of range");
@@ -29,7 +36,7 @@ bool WriteGlyphRecord(uint8_t* record, const uint8_t* image, std::size_t imageSi
   if (imageSize < kGlyphHeaderSize) return false;
   const int width = GetWord(image) + 1;
   const int height = GetWord(image + 2);
-  if (width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphHeight) return false;
+  if (!GlyphSizeFits(width, height)) return false;
   const std::size_t size = kGlyphHeaderSize + GlyphRowBytes(width) * std::size_t(height);
   if (size > imageSize) return false;
   std::memcpy(record, image, size);
@@ -41,7 +48,7 @@ bool WriteGlyphRecordFromPlanes(uint8_t* record, const uint8_t* image, std::size
   if (planes < 1 || imageSize < kGlyphHeaderSize) return false;
   const int width = GetWord(image) + 1;
   const int height = GetWord(image + 2);
-  if (width > kMaxGlyphWidth || height < 1 || height > kMaxGlyphHeight) return false;
+  if (!GlyphSizeFits(width, height)) return false;
   const std::size_t rowBytes = GlyphRowBytes(width);
   if (kGlyphHeaderSize + rowBytes * std::size_t(planes) * std::size_t(height) > imageSize) {
     return false;

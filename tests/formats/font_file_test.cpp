@@ -1,4 +1,4 @@
-#include "glyphgrab/font_file.h"
+#include "formats/font_file.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +167,24 @@ TEST(GlyphPixel, ReadsRowsMostSignificantBitLeftmost) {
       if (GlyphPixel(record, x, y)) set.emplace_back(x, y);
   const std::vector<std::pair<int, int>> expected = {{0, 0}, {9, 0}, {7, 1}, {8, 1}};
   EXPECT_EQ(set, expected);
+}
+
+// The checks the graphics service makes before it loads a font file.
+TEST(FontFileChecks, OffsetTableAndGlyphSizes) {
+  std::vector<uint8_t> font = BlankFont();
+  EXPECT_TRUE(GlyphOffsetsValid(font.data()));
+  font[2 * 200] = uint8_t(font[2 * 200] + 1);  // entry 200 no longer 112 * 200
+  EXPECT_FALSE(GlyphOffsetsValid(font.data()));
+
+  const struct {
+    int width, height;
+    bool fits;
+  } sizes[] = {{1, 1, true},    {24, 36, true}, {9, 14, true}, {0, 14, false},
+               {25, 14, false}, {8, 0, false},  {8, 37, false}};
+  for (const auto& size : sizes) {
+    EXPECT_EQ(GlyphSizeFits(size.width, size.height), size.fits)
+        << size.width << " x " << size.height;
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tilegrab/picture_file.h"
+#include "formats/picture_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The picture file and its definition file.
 //
 //   NAME.PIC  32 pictures of 914 bytes, one after another (29248 bytes). Each is the one-plane
-//             KernelImage of a 100 x 70 frame: little-endian words 99 and 70, then 70 rows of
-//             13 bytes, leftmost pixel in the most significant bit. The captured area stands in
-//             the frame's top-left corner; the rest of the frame is blank.
+//             image (formats/image_layout.h) of a 100 x 70 frame: little-endian words 99 and
+//             70, then 70 rows of 13 bytes, leftmost pixel in the most significant bit. The
+//             captured area stands in the frame's top-left corner; the rest of the frame is blank.
 //   NAME.DEF  five little-endian words: count 32, width 100, height 70, bytes per picture 914,
 //             bytes of the picture file 29248.
 //
@@ -14,16 +14,19 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "formats/image_layout.h"
+
 constexpr int kPicCount = 32;
 constexpr int kPicWidth = 100;
 constexpr int kPicHeight = 70;
-constexpr std::size_t kPicHeaderSize = 4;
-constexpr std::size_t kPicRowBytes = (kPicWidth - 1) / 8 + 1;                  // 13
+constexpr std::size_t kPicHeaderSize = kImageHeaderBytes;
+constexpr std::size_t kPicRowBytes = ImageRowBytes(kPicWidth);                 // 13
 constexpr std::size_t kPicBytes = kPicHeaderSize + kPicRowBytes * kPicHeight;  // 914
 constexpr std::size_t kPicFileBytes = kPicCount * kPicBytes;                   // 29248
 constexpr std::size_t kPicDefBytes = 10;
 
 static_assert(kPicBytes == 914 && kPicFileBytes == 29248);
+static_assert(kPicBytes == ImageBytes(kPicWidth, kPicHeight, 1));
 
 // The definition record, in the file's order.
 struct PicDef {
