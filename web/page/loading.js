@@ -5,6 +5,7 @@
 window.Loading = (function () {
   const line = document.getElementById('line');
   const bar = document.getElementById('progress');
+  const loaded = document.getElementById('loaded');
   let sizes = null;  // name -> bytes, from files.json
 
   function kb(bytes) {
@@ -15,6 +16,7 @@ window.Loading = (function () {
   function mustBeServed() {
     if (location.protocol !== 'file:') return false;
     bar.hidden = true;
+    loaded.hidden = true;
     line.textContent = 'This page must be served: run "make serve" and open the address it prints';
     return true;
   }
@@ -54,7 +56,7 @@ window.Loading = (function () {
       await listed;
       const total = (sizes.get(name + '.wasm') || 0) + (sizes.get(name + '.js') || 0);
       if (total > 0) { bar.max = total; bar.value = Math.min(got, total); }
-      line.textContent = 'Loading ' + title + '… ' + kb(got) + (total > 0 ? ' of ' + kb(total) : '');
+      loaded.textContent = title + ': ' + kb(got) + (total > 0 ? ' of ' + kb(total) : '');
     };
     show();
     // Compiled while it comes, counted on the way.
@@ -73,6 +75,7 @@ window.Loading = (function () {
     });
     const [compiled] = await Promise.all([code, loader]);
     bar.hidden = true;
+    loaded.hidden = true;
     const instantiate = function (imports, done) {
       WebAssembly.instantiate(compiled, imports).then(function (instance) { done(instance, compiled); });
       return {};

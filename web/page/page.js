@@ -23,8 +23,6 @@
   const line = document.getElementById('line');
   const again = document.getElementById('again');
   const output = document.getElementById('output');
-  const picker = document.getElementById('picker');
-  const screenFile = document.getElementById('screenfile');
   const record = document.getElementById('record');
   const takeOver = document.getElementById('takeover');
   const shared = document.getElementById('shared');
@@ -138,8 +136,11 @@
     known = now;
   }
 
+  // A file the program wrote: handed to the browser, and kept for the list after the end.
   function download(path, name) {
-    downloadBytes(name, mod.FS.readFile(path));
+    const bytes = mod.FS.readFile(path);
+    Files.cameDown(name, bytes);
+    downloadBytes(name, bytes);
   }
 
   function downloadBytes(name, bytes) {
@@ -206,6 +207,7 @@
     takeOver.hidden = true;
     status.removeAttribute('data-running');
     status.setAttribute('data-exit', String(code));
+    Files.showList(downloadBytes);
     line.textContent = (title || 'The page') + ' ended (status ' + code + ')';
     again.hidden = false;
   }
@@ -223,17 +225,6 @@
     } catch (e) {
       return null;
     }
-  }
-
-  function pickScreenFile() {
-    picker.hidden = false;
-    line.textContent = 'Choose the screen file for ' + title;
-    return new Promise(function (resolve) {
-      screenFile.addEventListener('change', async function () {
-        const f = screenFile.files[0];
-        resolve({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) });
-      }, { once: true });
-    });
   }
 
   // The run's settings and arguments as the recording's first line names them.
@@ -316,11 +307,10 @@
     }
     // Without arguments, the utilities take their screen file from the picker.
     if (programName !== 'voxora' && args.length === 0) {
-      const picked = await pickScreenFile();
+      const picked = await Files.pick(title, line, DEFAULT_REST[programName]);
       const name = plainName(picked.name) ? picked.name : 'SCREEN.PNG';
       files.push({ name: name, bytes: picked.bytes });
-      args = [name].concat(DEFAULT_REST[programName]);
-      picker.hidden = true;
+      args = [name].concat(picked.rest);
     }
     env.WEB_SESSION = sessionLine(args);
 
@@ -388,7 +378,7 @@
       else stage.requestFullscreen();
       return;
     }
-    if (!mod || document.activeElement === screenFile) return;
+    if (!mod || document.activeElement instanceof HTMLInputElement) return;  // typing in a field of the page
     const keyBytes = mod.lengthBytesUTF8(e.key) + 1;
     const key = mod._malloc(keyBytes);
     mod.stringToUTF8(e.key, key, keyBytes);

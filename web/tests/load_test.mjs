@@ -92,7 +92,8 @@ describe('loading', () => {
         const bar = document.getElementById('progress');
         if (bar && !bar.hidden && bar.getClientRects().length > 0) {
           window.progressAt = performance.now();
-          window.progressText = document.getElementById('line').textContent;
+          window.progressText = document.getElementById('line').textContent + ' ' +
+            document.getElementById('loaded').textContent;
           return;
         }
         requestAnimationFrame(look);
@@ -109,7 +110,6 @@ describe('loading', () => {
     assert.ok(t.progress - t.document < 500, `progress ${(t.progress - t.document).toFixed(0)} ms after the document`);
     assert.ok(t.picture < 4000, `first picture at ${t.picture.toFixed(0)} ms`);
     assert.match(seen, /^Loading/);
-    // Progress counts up to the program's size.
     await cdp.detach();
     await p.close();
   });

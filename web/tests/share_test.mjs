@@ -347,3 +347,78 @@ describe('bad program names', () => {
     });
   }
 });
+
+describe('files in and out of the utilities', () => {
+  function screenFile() {
+    const dir = freshDir('screen');
+    copyFonts(dir);
+    assert.equal(runNative('voxora', [], 'key Enter\nsnapshot SCREEN.PNG\n', dir).status, EXIT.ScriptUsedUp);
+    return path.join(dir, 'SCREEN.PNG');
+  }
+
+  test("Tilegrab's output name and picture size are chosen before the start; the files are listed and offered again", async () => {
+    const screen = screenFile();
+    let script = '';
+    for (let n = 1; n <= 32; ++n) script += `click left ${11 * n} ${6 * n}\n`;
+    const native = freshDir('native');
+    fs.copyFileSync(screen, path.join(native, 'SHOT.PNG'));
+    assert.equal(runNative('tilegrab', ['SHOT.PNG', 'SHOTS', '40', '30'], script, native).status, 0);
+    server.extra = freshDir('served');
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.goto(`${server.base}?program=tilegrab&fast=1#script=${linkValue(script)}`);
+    const input = await page.waitForSelector('#screenfile', { visible: true });
+    const defaults = await page.evaluate(() => ['outname', 'picwidth', 'picheight'].map((id) => document.getElementById(id).value));
+    assert.deepEqual(defaults, ['TILES', '32', '24']);
+    // A name that is no plain file name is refused before the start.
+    await page.$eval('#outname', (e) => { e.value = '../SHOTS'; });
+    const shot = path.join(freshDir('upload'), 'SHOT.PNG');
+    fs.copyFileSync(screen, shot);
+    await input.uploadFile(shot);
+    await pause(300);
+    const refused = await page.evaluate(() => ({ note: document.getElementById('pickernote').textContent,
+                                                picker: !document.getElementById('picker').hidden }));
+    assert.deepEqual(refused, { note: 'The output name is letters, digits, _ - and . only', picker: true });
+    await page.$eval('#outname', (e) => { e.value = 'SHOTS'; });
+    await page.$eval('#picwidth', (e) => { e.value = '40'; });
+    await page.$eval('#picheight', (e) => { e.value = '30'; });
+    await input.uploadFile(shot);
+    const end = await exitOf(page);
+    assert.equal(end.status, 0, end.output);
+    assert.deepEqual(await downloadsOf(p, 2), ['SHOTS.DEF', 'SHOTS.PIC']);
+    sameFiles(p.dir, native, ['SHOTS.DEF', 'SHOTS.PIC']);
+    const listed = await page.evaluate(() => [...document.querySelectorAll('#filelist li')].map((li) => li.textContent));
+    assert.deepEqual(listed.sort(), ['SHOTS.DEF (10 bytes) Download again', 'SHOTS.PIC (29248 bytes) Download again']);
+    await page.evaluate(() => [...document.querySelectorAll('#filelist li')]
+      .find((li) => li.textContent.startsWith('SHOTS.PIC')).querySelector('button').click());
+    assert.deepEqual(await downloadsOf(p, 3), ['SHOTS.DEF', 'SHOTS.PIC', 'SHOTS.PIC']);
+    await p.close();
+  });
+
+  test('a screen file dropped onto the page starts Glyphgrab with the chosen font name', async () => {
+    const screen = screenFile();
+    const script = 'key 4\nkey 4\nkey 8\nclick left 40 5\nclick left 100 40\nkey Q\n';
+    const native = freshDir('native');
+    fs.copyFileSync(screen, path.join(native, 'SHOT.PNG'));
+    assert.equal(runNative('glyphgrab', ['SHOT.PNG', 'MINE.FON'], script, native).status, 0);
+    server.extra = freshDir('served');
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.goto(`${server.base}?program=glyphgrab&fast=1#script=${linkValue(script)}`);
+    await page.waitForSelector('#screenfile', { visible: true });
+    const sizeShown = await page.evaluate(() => !document.getElementById('picsize').hidden);
+    assert.ok(!sizeShown, 'Glyphgrab has no picture size');
+    await page.$eval('#outname', (e) => { e.value = 'MINE.FON'; });
+    const bytes = [...fs.readFileSync(screen)];
+    await page.evaluate((data) => {
+      const drop = new DataTransfer();
+      drop.items.add(new File([new Uint8Array(data)], 'SHOT.PNG', { type: 'image/png' }));
+      document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: drop, bubbles: true, cancelable: true }));
+    }, bytes);
+    const end = await exitOf(page);
+    assert.equal(end.status, 0, end.output);
+    assert.deepEqual(await downloadsOf(p, 1), ['MINE.FON']);
+    sameFiles(p.dir, native, ['MINE.FON']);
+    await p.close();
+  });
+});
