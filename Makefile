@@ -12,7 +12,8 @@ WEB_BUILD ?= build-web
 WEB_CMAKE_ARGS ?=
 PORT ?= 8000
 
-.PHONY: all setup configure build run test bench fuzz install clean web serve web-test
+.PHONY: all setup configure build run test check bench bench-smoke fuzz install clean web serve \
+  web-test
 
 all: build
 
@@ -31,6 +32,10 @@ run: build
 test: build web
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory web-test
+
+# The native build and its tests alone, without the browser edition.
+check: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # The browser edition: the native build makes the fonts and the gallery's pictures, Debian's
 # emscripten the rest; build-web/site/ is the whole site, static files only.
@@ -56,6 +61,11 @@ bench: setup
 	cmake -S . -B $(BUILD)-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 	cmake --build $(BUILD)-release -j $(JOBS) --target pc_bench
 	$(BUILD)-release/bin/pc_bench
+
+# Every benchmark once, briefly, to show that it still runs (no timing checked); the browser
+# edition's figures too once make test (or make web-test) has run.
+bench-smoke: build
+	bash bench/smoke.sh $(BUILD) $(if $(wildcard $(WEB_BUILD)/npm/node_modules),$(WEB_BUILD))
 
 # Each fuzz target runs FUZZ_SECONDS on its seeds (fuzz/corpus/NAME, read only) and what it
 # found before (FUZZ_BUILD/fuzz/corpus/NAME); a crash, leak, sanitizer report or hang stops it

@@ -1,7 +1,6 @@
 #include "app/perspective.h"
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "app/cell_space.h"
@@ -25,17 +24,9 @@ const double kSinFirst = std::sin(kFirstRotationDegrees * kRadiansPerDegree);
 const double kCosSecond = std::cos(kSecondRotationDegrees * kRadiansPerDegree);
 const double kSinSecond = std::sin(kSecondRotationDegrees * kRadiansPerDegree);
 
-// The kernel takes a pattern by address, so the checkerboard needs a copy in PC memory. Each run
-// of a program starts with a fresh static area: a copy that no longer holds the pattern belongs
-// to an earlier run and is made again.
+// The kernel takes a pattern by address, so the checkerboard needs a copy in PC memory.
 void SelectShadePattern() {
-  static dos::FarPtr copy;
-  if (dos::IsNil(copy) || std::memcmp(dos::Mem(copy, kShadePattern.size()), kShadePattern.data(),
-                                      kShadePattern.size()) != 0) {
-    copy = dos::StaticAlloc(kShadePattern.size());
-    std::memcpy(dos::Mem(copy, kShadePattern.size()), kShadePattern.data(), kShadePattern.size());
-  }
-  SetFillPattern(copy);
+  SetFillPattern(StaticCopy(kShadePattern));
 }
 
 void SetClipToGrid() {

@@ -59,7 +59,7 @@ int main() {
     using namespace kernel_main;
     ReadyForPicture();
     Cells.fill(1);
-    perspective = MedianUs(9, 5, [] { DrawPerspective(); });
+    perspective = MedianUs(15, 5, [] { DrawPerspective(); });
   });
   std::printf("perspective_full_ms %.3f\n", perspective / 1000);
   return 0;

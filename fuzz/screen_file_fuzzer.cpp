@@ -1,13 +1,17 @@
 // The PNG screen file reader behind LoadScreen, on a two-colour and a sixteen-colour display.
-// A refused file must leave the page as it was, an accepted one change only its own rectangle.
+// A refused file must leave the page as it was, an accepted one change only its own rectangle;
+// read for a rectangle of the input's choosing, it is taken or refused as by LoadScreen and
+// keeps that rectangle's part of the picture.
 // Each input is loaded as it is, and once more with every chunk's checksum made right, so that
 // mutations of headers, palettes and sizes get past the checksums to the decoding.
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 #include "fuzz/fuzz_pc.h"
+#include "machine/gfx/screen_file.h"
 #include "machine/kernel_functions.h"
 
 namespace {
@@ -41,7 +45,7 @@ std::vector<uint8_t> WithChecksumsMadeRight(const uint8_t* data, std::size_t siz
 
 // Loads the file onto a page filled with a known picture. A refused file leaves the page as it
 // was; an accepted one replaces only the picture's own rectangle, with colours of the display.
-void LoadOnto(fuzz::FuzzPc& pc, const std::string& path, const uint8_t* data, std::size_t size) {
+bool LoadOnto(fuzz::FuzzPc& pc, const std::string& path, const uint8_t* data, std::size_t size) {
   pc::gfx::State& state = pc.machine->gfx->state();
   std::vector<uint8_t>& page = state.pages[std::size_t(state.drawnPage)];
   const std::size_t width = std::size_t(state.display.width);
@@ -60,7 +64,7 @@ void LoadOnto(fuzz::FuzzPc& pc, const std::string& path, const uint8_t* data, st
   const uint16_t answer = pc.Call(kLoadScreen, 0, 0, 0, name.offset, 0, 0, name.segment);
   if (answer != kOk) {
     if (page != before) std::abort();
-    return;
+    return false;
   }
   // Accepted, so the header was read: its size is big-endian at bytes 16 and 20.
   if (size < 24) std::abort();
@@ -73,14 +77,42 @@ void LoadOnto(fuzz::FuzzPc& pc, const std::string& path, const uint8_t* data, st
     if (!std::equal(row + from, row + width, was + from)) std::abort();
     if (!std::all_of(row, row + from, [&](uint8_t c) { return c < colours; })) std::abort();
   }
+  return true;
+}
+
+// The part of the picture kept for a wanted rectangle: where the two meet, four bytes a pixel.
+void ReadPart(const std::string& path, const uint8_t* data, std::size_t size, bool taken) {
+  const int x = int(size % 97) - 20, y = int(size % 89) - 20;
+  const pc::gfx::Rect wanted{x, y, x + int(size % 600), y + int(size % 300)};
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) std::abort();
+  pc::gfx::ScreenPicture picture;
+  std::string error;
+  const bool read = pc::gfx::ReadScreenPicture(file, wanted, picture, error);
+  std::fclose(file);
+  if (read != taken) std::abort();
+  if (!taken) return;
+  const pc::gfx::Rect whole{0, 0, int(Big32(data + 16)) - 1, int(Big32(data + 20)) - 1};
+  const pc::gfx::Rect kept = pc::gfx::Intersect(wanted, whole);
+  const pc::gfx::Rect& k = picture.kept;
+  if (kept.empty() != k.empty()) std::abort();
+  if (kept.empty()) {
+    if (!picture.rgba.empty()) std::abort();
+    return;
+  }
+  if (k.left != kept.left || k.top != kept.top || k.right != kept.right || k.bottom != kept.bottom)
+    std::abort();
+  const std::size_t pixels = std::size_t(k.right - k.left + 1) * std::size_t(k.bottom - k.top + 1);
+  if (picture.rgba.size() != pixels * 4) std::abort();
 }
 
 void LoadBoth(const uint8_t* data, std::size_t size) {
   static fuzz::FuzzPc colour(3, pc::gfx::Numbering::Utility);
   static fuzz::FuzzPc mono(1, pc::gfx::Numbering::Utility);
   const std::string& path = fuzz::WriteScratchFile(data, size);
-  LoadOnto(colour, path, data, size);
-  LoadOnto(mono, path, data, size);
+  const bool taken = LoadOnto(colour, path, data, size);
+  if (LoadOnto(mono, path, data, size) != taken) std::abort();
+  ReadPart(path, data, size, taken);
 }
 
 }  // namespace

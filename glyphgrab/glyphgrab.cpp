@@ -23,7 +23,7 @@ using capture::kColourPlanes;
 
 // The largest capture as the colour displays copy it out: four planes of 24 x 36 pixels.
 constexpr std::size_t kCaptureBufferSize =
-    kGlyphHeaderSize + GlyphRowBytes(kMaxGlyphWidth) * kColourPlanes * kMaxGlyphHeight;
+    ImageBytes(kMaxGlyphWidth, kMaxGlyphHeight, kColourPlanes);
 
 // The state of one run, a local of GlyphgrabMain.
 struct GlyphgrabRun {

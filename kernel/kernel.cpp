@@ -1,6 +1,8 @@
 #include "kernel/kernel.h"
 
 #include <algorithm>
+#include <array>
+#include <cassert>
 #include <cstring>
 
 #include "formats/words.h"
@@ -28,6 +30,16 @@ struct OutputRouting {
 dos::FarPtr stringBuffer;
 OutputRouting routing;
 
+// The static copies of this run, by the host address of the bytes they copy.
+struct Copy {
+  const uint8_t* bytes = nullptr;
+  std::size_t size = 0;
+  dos::FarPtr at;
+};
+constexpr std::size_t kMostCopies = 8;
+std::array<Copy, kMostCopies> copies;
+std::size_t copyCount = 0;
+
 int Nothing(dos::TextRec&) {
   return 0;
 }
@@ -39,7 +51,19 @@ void ResetBinding() {
   PressRegs = KernelRegs{};
   MousePresent = false;
   routing = OutputRouting{};
+  copyCount = 0;
   stringBuffer = dos::StaticAlloc(kStringBufferSize);
+}
+
+dos::FarPtr StaticCopy(std::span<const uint8_t> bytes) {
+  for (std::size_t i = 0; i < copyCount; ++i) {
+    if (copies[i].bytes == bytes.data() && copies[i].size == bytes.size()) return copies[i].at;
+  }
+  assert(copyCount < kMostCopies && "more constant blocks than the binding keeps copies of");
+  const dos::FarPtr at = dos::StaticAlloc(bytes.size());
+  std::memcpy(dos::Mem(at, bytes.size()), bytes.data(), bytes.size());
+  copies[copyCount++] = Copy{bytes.data(), bytes.size(), at};
+  return at;
 }
 
 bool KernelPresent() {

@@ -1,9 +1,11 @@
 // What both editions of the graphics kernel binding share: the register block, the presence
-// test, the string buffer through which texts and file names reach the kernel, and the
-// re-routing of standard output while graphics are on.
+// test, the string buffer through which texts and file names reach the kernel, the static
+// copies of the blocks it reads by address, and the re-routing of standard output while
+// graphics are on.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "machine/dos.h"
@@ -25,8 +27,8 @@ inline uint16_t AsWord(int16_t v) {
 // operation does not name keep what the previous operation left.
 extern KernelRegs Regs;
 
-// Forgets everything the binding holds and allocates its string buffer: the start of a program.
-// Each edition's StartBinding calls it.
+// Forgets everything the binding holds (the static copies too) and allocates its string buffer:
+// the start of a program. Each edition's StartBinding calls it.
 void ResetBinding();
 
 // True when the interrupt 66h vector points at a handler carrying FA AF 55 at offsets 2, 3, 4.
@@ -53,6 +55,12 @@ constexpr std::size_t kMaxKernelString = 254;
 // Copies `s` into the string buffer, zero-terminated, and answers the address of its first
 // character. Longer strings are cut to kMaxKernelString characters so the 0 is never lost.
 dos::FarPtr KernelString(std::string_view s);
+
+// A copy in the program's static area of `bytes`, a constant block that the kernel reads by
+// address (a fill pattern, an icon): made at the first call for these bytes in a run, the same
+// address at every later call. The copies of an earlier run are forgotten at program start
+// (ResetBinding), so a run never uses an address of another run's static area.
+dos::FarPtr StaticCopy(std::span<const uint8_t> bytes);
 
 // Standard output while graphics are on: keeps a copy of the whole record, then lets `flush`
 // take every write. RestoreOutput puts the copy back (nothing when none is kept).

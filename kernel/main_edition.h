@@ -24,6 +24,7 @@ using kernel::KernelRegs;
 using kernel::MousePresent;
 using kernel::MouseReset;
 using kernel::ShowMouse;
+using kernel::StaticCopy;
 
 // Called first of all: MousePresent becomes false; without a kernel the program ends with
 // "Kernel not installed" (exit code 1).

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <csetjmp>
 #include <csignal>
@@ -30,6 +31,39 @@ void OnFatalSignal(int sig) {
 int RunErrorForSignal(int sig) {
   return sig == SIGFPE ? 200 : 216;
 }
+
+// The handlers of the fatal signals while a program runs, and the ones they replaced.
+class HostFaultTrap {
+ public:
+  explicit HostFaultTrap(bool on) : on_(on) {
+    if (!on_) return;
+    struct sigaction action = {};
+    action.sa_handler = OnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_NODEFER;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &action, &old_[i]);
+  }
+  ~HostFaultTrap() { Disarm(); }
+  HostFaultTrap(const HostFaultTrap&) = delete;
+  HostFaultTrap& operator=(const HostFaultTrap&) = delete;
+
+  // From here a fatal signal jumps to `target`.
+  void Arm(sigjmp_buf& target) {
+    if (on_) g_signalTarget = &target;
+  }
+  // The jump is never taken again, and the earlier handlers are back.
+  void Disarm() {
+    if (!on_) return;
+    on_ = false;
+    g_signalTarget = nullptr;
+    for (std::size_t i = 0; i < kSignals.size(); ++i) sigaction(kSignals[i], &old_[i], nullptr);
+  }
+
+ private:
+  static constexpr std::array<int, 3> kSignals = {SIGFPE, SIGSEGV, SIGBUS};
+  bool on_ = false;
+  std::array<struct sigaction, 3> old_ = {};
+};
 
 // Standard output on the terminal: the default functions of the output record.
 int TerminalFlush(dos::TextRec& f) {
@@ -183,54 +217,45 @@ void Machine::Log(const std::string& line) {
 }
 
 int Machine::Run(const std::function<void()>& body) {
-  sigjmp_buf target;
-  struct sigaction action = {};
-  struct sigaction oldFpe = {}, oldSegv = {}, oldBus = {};
-  action.sa_handler = OnFatalSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_NODEFER;
-
   RunTime& rt = runTime_;
   auto endWith = [&rt](int code, bool error) {
     rt.exitCode = code;
     rt.errorPending = error;
   };
 
+  // Without the trap (PC_TRAP_HOST_FAULTS=0, for the sanitizer builds) a fault of the host code
+  // stays a crash that the sanitizer reports; the program's own errors still end it. The
+  // handlers go in before the jump target is set, so no local that a jump back reads is changed
+  // after sigsetjmp; a fault in between finds no target and crashes.
+  HostFaultTrap trap(kTrapHostFaults);
+  sigjmp_buf target;
   const int sig = sigsetjmp(target, 1);
-  if (sig == 0) {
-    // Without the trap (PC_TRAP_HOST_FAULTS=0, for the sanitizer builds) a fault of the host
-    // code stays a crash that the sanitizer reports; the program's own errors still end it.
-    if (kTrapHostFaults) {
-      g_signalTarget = &target;
-      sigaction(SIGFPE, &action, &oldFpe);
-      sigaction(SIGSEGV, &action, &oldSegv);
-      sigaction(SIGBUS, &action, &oldBus);
-    }
-    try {
-      body();
-      endWith(0, false);
-    } catch (const ProgramEnd& end) {
-      rt.exitCode = end.code;
-    } catch (const MachineOff&) {
-      g_signalTarget = nullptr;
-      throw;
-#if PC_TRAP_HOST_FAULTS
-    } catch (const std::bad_alloc&) {
-      endWith(203, true);
-    } catch (...) {
-      endWith(217, true);
-#endif
-    }
-  } else {
-    // Arrived here from a fatal signal.
+  if (sig != 0) {
+    // Arrived here from a fatal signal of the host code. The jump left the frames between here
+    // and the fault without running their destructors, and whatever they were changing may be
+    // half done, so nothing of the program runs any more: no exit procedure, no function of its
+    // output record. Only the run-time error line and the exit follow.
+    trap.Disarm();
     endWith(RunErrorForSignal(sig), true);
+    return EndRun();
   }
-  if (kTrapHostFaults) {
-    g_signalTarget = nullptr;
-    sigaction(SIGFPE, &oldFpe, nullptr);
-    sigaction(SIGSEGV, &oldSegv, nullptr);
-    sigaction(SIGBUS, &oldBus, nullptr);
+  trap.Arm(target);
+  try {
+    body();
+    endWith(0, false);
+  } catch (const ProgramEnd& end) {
+    rt.exitCode = end.code;
+  } catch (const MachineOff&) {
+    trap.Disarm();
+    throw;
+#if PC_TRAP_HOST_FAULTS
+  } catch (const std::bad_alloc&) {
+    endWith(203, true);
+  } catch (...) {
+    endWith(217, true);
+#endif
   }
+  trap.Disarm();
 
   // The exit chain: each procedure is taken out before it runs, so it runs once; a procedure
   // may end the program again (Halt) and the chain goes on with what is left.
@@ -250,6 +275,11 @@ int Machine::Run(const std::function<void()>& body) {
     }
   }
   if (rt.output.flushFunc != nullptr) rt.output.flushFunc(rt.output);
+  return EndRun();
+}
+
+int Machine::EndRun() {
+  const RunTime& rt = runTime_;
   if (rt.errorPending) {
     text.Write("Runtime error " + std::to_string(rt.exitCode) + "\n");
   }

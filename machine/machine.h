@@ -8,6 +8,7 @@
 #error "machine/machine.h is not for this file: a front end has the console, the service its host"
 #endif
 
+#include <cassert>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -67,15 +68,21 @@ class Machine final : private gfx::ServiceHost {
   Machine(const Machine&) = delete;
   Machine& operator=(const Machine&) = delete;
 
-  // The machine the run-time interface talks to.
-  static Machine& Current() { return *current_; }
+  // The machine the run-time interface talks to: the one made last of those still alive. The
+  // run-time interface is only for code that runs on a machine.
+  static Machine& Current() {
+    assert(current_ != nullptr && "the run-time interface was used with no machine running");
+    return *current_;
+  }
 
   void SetFrontend(Frontend* f) { frontend_ = f; }
   Frontend* frontend() const { return frontend_; }
   // The front ends' port.
   Console& console() { return console_; }
 
-  // Runs the program body, then the exit chain; returns the process exit status.
+  // Runs the program body, then the exit chain; returns the process exit status. A fatal
+  // signal of the host code (with the trap) ends the run at once with its run-time error: the
+  // exit chain does not run then.
   int Run(const std::function<void()>& body);
 
   // A resident service: its stub goes into memory, its vector points at the stub.
@@ -125,6 +132,9 @@ class Machine final : private gfx::ServiceHost {
     ServiceEntry entry;
     std::function<void(dos::Registers&)> function;  // what the entry calls, when installed so
   };
+  // The end of every run: the run-time error line when one is pending, normal text again on
+  // the terminal, the log's line; answers the exit status.
+  int EndRun();
   // An interrupt whose target is not the last one's: the entry is looked up, then called.
   void InterruptElsewhere(uint32_t target, dos::Registers& regs);
 

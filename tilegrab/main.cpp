@@ -1,4 +1,4 @@
-#include "machine/launch.h"
+#include "frontend/launch.h"
 #include "tilegrab/tilegrab.h"
 
 int main(int argc, char** argv) {

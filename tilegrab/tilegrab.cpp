@@ -23,8 +23,7 @@ constexpr uint16_t kBeepHz = 800;
 constexpr uint16_t kBeepMs = 10;
 
 // The largest capture, and the frame, as the colour displays copy them out: four planes.
-constexpr std::size_t kCaptureBufferSize =
-    kPicHeaderSize + kPicRowBytes * kColourPlanes * kPicHeight;
+constexpr std::size_t kCaptureBufferSize = ImageBytes(kPicWidth, kPicHeight, kColourPlanes);
 
 // The state of one run, a local of TilegrabMain.
 struct TilegrabRun {

@@ -1,6 +1,5 @@
 #include "toolkit/menu_bar.h"
 
-#include <cstring>
 #include <vector>
 
 #include "formats/words.h"
@@ -44,16 +43,9 @@ int16_t BitmapHeight(dos::FarPtr bitmap) {
   return BitmapWord(bitmap, 1);
 }
 
-// Patterns reach the kernel by address, so the checkerboard needs a copy in PC memory. Every run
-// of a program starts with a fresh static area: a copy whose bytes are no longer the pattern
-// belongs to an earlier run and is made again.
+// Patterns reach the kernel by address, so the checkerboard needs a copy in PC memory.
 void SelectBackdropPattern() {
-  static dos::FarPtr copy;
-  if (dos::IsNil(copy) || std::memcmp(dos::Mem(copy, 8), BackdropPattern, 8) != 0) {
-    copy = dos::StaticAlloc(8);
-    std::memcpy(dos::Mem(copy, 8), BackdropPattern, 8);
-  }
-  SetFillPattern(copy);
+  SetFillPattern(StaticCopy(BackdropPattern));
 }
 
 // Saved areas are taken on whole bytes of the image rows: the left edge down to a multiple of

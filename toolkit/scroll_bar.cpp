@@ -1,7 +1,6 @@
 #include "toolkit/scroll_bar.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
@@ -11,17 +10,9 @@ using namespace kernel_main;
 
 namespace {
 
-// The kernel takes a pattern by address, so the checkerboard needs a copy in PC memory. Each run
-// of a program starts with a fresh static area: a copy that no longer holds the pattern belongs
-// to an earlier run and is made again.
+// The kernel takes a pattern by address, so the checkerboard needs a copy in PC memory.
 void SelectTroughPattern() {
-  static dos::FarPtr copy;
-  if (dos::IsNil(copy) || std::memcmp(dos::Mem(copy, TroughPattern.size()), TroughPattern.data(),
-                                      TroughPattern.size()) != 0) {
-    copy = dos::StaticAlloc(TroughPattern.size());
-    std::memcpy(dos::Mem(copy, TroughPattern.size()), TroughPattern.data(), TroughPattern.size());
-  }
-  SetFillPattern(copy);
+  SetFillPattern(StaticCopy(TroughPattern));
 }
 
 // The pattern paints only its set bits, so the trough is cleared to the window's colour first:

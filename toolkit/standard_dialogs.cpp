@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <initializer_list>
 
+#include "formats/image_layout.h"
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/save_stack.h"
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int16_t kTextStyle = 2;
 constexpr int16_t kIconWidth = 30;
-constexpr int kIconRowBytes = 4;  // (30 - 1) div 8 + 1
+constexpr int kIconRowBytes = int(ImageRowBytes(kIconWidth));
 constexpr int16_t kTallBand = 25;
 constexpr int16_t kShortBand = 16;
 constexpr int16_t kFieldShownLimit = 20;
@@ -33,15 +33,16 @@ struct IconRun {
 };
 
 template <int Rows>
-constexpr std::array<uint8_t, 4 + Rows * kIconRowBytes> IconImage(
+constexpr std::array<uint8_t, ImageBytes(kIconWidth, Rows, 1)> IconImage(
     std::initializer_list<IconRun> runs) {
-  std::array<uint8_t, 4 + Rows * kIconRowBytes> image{};
+  std::array<uint8_t, ImageBytes(kIconWidth, Rows, 1)> image{};
   image[0] = kIconWidth - 1;  // the width less one, then the row count, low byte first
   image[2] = Rows;
   for (const IconRun& run : runs)
     for (int row = run.firstRow; row <= run.lastRow; ++row)
       for (int column = run.firstColumn; column <= run.lastColumn; ++column)
-        image[std::size_t(4 + row * kIconRowBytes + column / 8)] |= uint8_t(0x80 >> (column % 8));
+        image[kImageHeaderBytes + std::size_t(row * kIconRowBytes + column / 8)] |=
+            uint8_t(0x80 >> (column % 8));
   return image;
 }
 
@@ -49,18 +50,6 @@ constexpr auto kTallIcon =
     IconImage<25>({{1, 16, 10, 15}, {19, 19, 11, 14}, {20, 21, 10, 15}, {22, 22, 11, 14}});
 constexpr auto kShortIcon =
     IconImage<15>({{1, 9, 13, 16}, {11, 11, 14, 15}, {12, 12, 13, 16}, {13, 13, 14, 15}});
-
-// The kernel draws icons by address, so they need copies in PC memory. Every run of a program
-// starts with a fresh static area: a copy whose bytes are no longer the icon belongs to an
-// earlier run and is made again.
-template <std::size_t N>
-dos::FarPtr IconInMemory(dos::FarPtr& copy, const std::array<uint8_t, N>& image) {
-  if (dos::IsNil(copy) || std::memcmp(dos::Mem(copy, N), image.data(), N) != 0) {
-    copy = dos::StaticAlloc(N);
-    std::memcpy(dos::Mem(copy, N), image.data(), N);
-  }
-  return copy;
-}
 
 // What every standard dialog shares: the two fonts, the character cell, no fixed texts.
 void StartDialog(Dialog& dialog, int16_t cw, int16_t ch) {
@@ -83,14 +72,13 @@ void MakeButton(DialogItem& button, int16_t x, int16_t y, const char* caption, u
 
 }  // namespace
 
+// The kernel draws icons by address, so they need copies in PC memory.
 dos::FarPtr TallExclamationIcon() {
-  static dos::FarPtr copy;
-  return IconInMemory(copy, kTallIcon);
+  return StaticCopy(kTallIcon);
 }
 
 dos::FarPtr ShortExclamationIcon() {
-  static dos::FarPtr copy;
-  return IconInMemory(copy, kShortIcon);
+  return StaticCopy(kShortIcon);
 }
 
 void LayOutMessageBox(std::string_view message, Dialog& dialog, DialogItem& continueButton) {

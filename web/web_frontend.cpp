@@ -61,6 +61,8 @@ WebFrontend::WebFrontend(Console& c, WebOptions o) : console_(c), fast_(o.fast),
 WebFrontend::~WebFrontend() {
   if (console_.Graphics() && PictureChanged()) Present();
   if (record_ != nullptr) record_->Finish(replay_ ? console_.ClockUs() : RealClockUs());
+  // The program has ended: its pointer goes with it.
+  if (shownPointer_) web_js_pointer(0, shownX_, shownY_);
   if (g_active == this) g_active = nullptr;
 }
 

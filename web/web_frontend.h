@@ -26,7 +26,7 @@ struct WebOptions {
 class WebFrontend : public Frontend {
  public:
   WebFrontend(Console& c, WebOptions options);
-  // The last picture goes to the canvas.
+  // The last picture goes to the canvas, and the pointer away.
   ~WebFrontend() override;
   WebFrontend(const WebFrontend&) = delete;
   WebFrontend& operator=(const WebFrontend&) = delete;

@@ -9,10 +9,10 @@
 #include <sstream>
 
 #include "frontend/headless.h"
+#include "frontend/launch.h"
 #include "frontend/record.h"
 #include "machine/exit_status.h"
-#include "machine/launch.h"
-#include "machine/session.h"
+#include "machine/start.h"
 #include "web/web_frontend.h"
 #include "web/web_keys.h"
 
@@ -36,39 +36,45 @@ std::string RecordedText() {
   return text.str();
 }
 
-int Run(int argc, char** argv, const Program& program, void (*body)()) {
-  std::string error;
-  const std::optional<Settings> settings = SettingsFromEnvironment(error);
-  if (!settings) {
-    std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
-    return kExitBadSetting;
+class PageChoice final : public FrontendChoice {
+ public:
+  int Prepare(const Program& program, const Settings& settings, std::string&) override {
+    const char* fast = std::getenv("WEB_FAST");
+    options_.fast = fast != nullptr && std::string(fast) == "1";
+    if (!settings.script.empty()) {
+      std::vector<ScriptCommand> commands;
+      if (!LoadScript(program.name, kScriptFile, settings.script, commands)) {
+        return kExitBadSetting;
+      }
+      options_.script = std::move(commands);
+    }
+    // The input is always recorded, a replay's as the person's after it, so the recording holds
+    // the whole session; its first line is what the page says of the program and its settings.
+    const char* heading = std::getenv("WEB_SESSION");
+    std::string unrecorded;
+    record_ = Recorder::Create(program.name, kRecordFile, unrecorded,
+                               heading != nullptr ? heading : program.name);
+    options_.record = record_.get();
+    return 0;
   }
-  WebOptions options;
-  const char* fast = std::getenv("WEB_FAST");
-  options.fast = fast != nullptr && std::string(fast) == "1";
-  if (!settings->script.empty()) {
-    std::vector<ScriptCommand> commands;
-    if (!LoadScript(program.name, kScriptFile, settings->script, commands)) return kExitBadSetting;
-    options.script = std::move(commands);
-  }
-  // The input is always recorded, a replay's as the person's after it, so the recording holds
-  // the whole session; its first line is what the page says of the program and its settings.
-  const char* heading = std::getenv("WEB_SESSION");
-  std::unique_ptr<Recorder> record = Recorder::Create(
-      program.name, kRecordFile, error, heading != nullptr ? heading : program.name);
-  options.record = record.get();
-  const int status = RunSession(
-      *settings, program, std::vector<std::string>(argv, argv + argc), body,
-      [&](Console& c) -> std::unique_ptr<Frontend> {
-        return std::make_unique<WebFrontend>(c, std::move(options));
-      },
-      record.get());
+
   // The front end has finished the recording: the page keeps it for its control.
-  record.reset();
-  const std::string text = RecordedText();
-  if (!text.empty()) web_js_recording(text.c_str(), 1);
-  return status;
-}
+  void HandOverRecording() {
+    record_.reset();
+    const std::string text = RecordedText();
+    if (!text.empty()) web_js_recording(text.c_str(), 1);
+  }
+
+  std::unique_ptr<Frontend> Make(Console& c) override {
+    return std::make_unique<WebFrontend>(c, std::move(options_));
+  }
+
+  InputListener* Listener() override { return record_.get(); }
+
+ private:
+  WebOptions options_;
+  std::unique_ptr<Recorder> record_;
+};
 
 }  // namespace
 
@@ -79,7 +85,9 @@ WebFrontend* LiveFrontend() {
 }
 
 int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
-  const int status = Run(argc, argv, program, body);
+  PageChoice choice;
+  const int status = StartProgram(argc, argv, program, body, choice);
+  choice.HandOverRecording();
   std::fflush(stdout);
   std::fflush(stderr);
   web_js_end(status);

@@ -308,26 +308,29 @@ struct FixedEdge {
   }
 };
 
-// Rows y..last between two bounds in fixed point, each moved on by its step every row, in the
-// painter's brush; answers the row after the last. Out of line and reached from two places, so
-// that the loop stays a small function of its own: folded into the whole fill, as the browser
-// build's optimiser did, it ran about 10 % slower there.
+// Rows y..last between two bounds in fixed point, each moved on by its step every row and
+// held within lo..hi, in the painter's brush; answers the row after the last. Out of line and
+// reached from two places, so that the loop stays a small function of its own: folded into the
+// whole fill, as the browser build's optimiser did, it ran about 10 % slower there.
 template <int Bits, typename Acc, typename Paint>
-[[gnu::noinline]] int SpanRows(Acc a, Acc aStep, Acc b, Acc bStep, int y, int last,
+[[gnu::noinline]] int SpanRows(Acc a, Acc aStep, Acc b, Acc bStep, int y, int last, int lo, int hi,
                                const RowPainter& painter, Paint paint) {
   const RowPainter p = painter;
   uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
   for (; y <= last; ++y, row += p.width, a += aStep, b += bStep) {
-    const int from = std::max(int(a >> Bits), p.clipLeft),
-              to = std::min(int(b >> Bits), p.clipRight);
+    const int from = std::max(int(a >> Bits), lo), to = std::min(int(b >> Bits), hi);
     if (from <= to) paint(p, row, y, from, to);
   }
   return y;
 }
 
 // The rows firstRow..lastRow of the triangle with corners t, m, b sorted by row (t.y < b.y).
-// Between the corners' rows the left edge's run starts the span and the right edge's ends it;
-// in a corner's row the runs of every edge there are joined.
+// In a corner's row the runs of every edge there are joined. Where two edges leave a corner
+// (the top, or the bottom, of a part of the triangle), the left one's run starts that union
+// and the right one's ends it, as in the rows between: the left edge runs no further right
+// than the right one. So those rows go with the rows between, each edge's run held within its
+// columns (which only the rows of its ends can leave); the middle corner's row and a flat
+// top or bottom are joined apart.
 template <typename F, typename Paint>
 void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
                   const RowPainter& p, Paint paint) {
@@ -346,34 +349,34 @@ void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, 
   };
   // The rows from y to last along the outer edge and `inner`.
   const auto rows = [&](const E& inner, int y, int last) {
-    return outerRight ? SpanRows<F::kBits>(inner.FromAt(y), inner.step, outer.ToAt(y), outer.step,
-                                           y, last, p, paint)
-                      : SpanRows<F::kBits>(outer.FromAt(y), outer.step, inner.ToAt(y), inner.step,
-                                           y, last, p, paint);
+    const E& left = outerRight ? inner : outer;
+    const E& right = outerRight ? outer : inner;
+    return SpanRows<F::kBits>(left.FromAt(y), left.step, right.ToAt(y), right.step, y, last,
+                              std::max(left.leftmost, p.clipLeft),
+                              std::min(right.rightmost, p.clipRight), p, paint);
   };
 
   int y = firstRow;
-  if (y == ty) {
-    corner(y, Union(outer.At(y), upperPart
-                                     ? upper.At(y)
-                                     : Union({std::min(tx, mx), std::max(tx, mx)}, lower.At(y))));
+  if (upperPart) {
+    if (y < my) {
+      y = rows(upper, y, std::min(my - 1, lastRow));
+      if (y > lastRow) return;
+    }
+  } else if (y == ty) {
+    // A flat top.
+    corner(y, Union(Union(outer.At(y), {std::min(tx, mx), std::max(tx, mx)}), lower.At(y)));
     if (++y > lastRow) return;
   }
-  if (y < my) {
-    y = rows(upper, y, std::min(my - 1, lastRow));
-    if (y > lastRow) return;
+  if (!lowerPart) {
+    // A flat bottom.
+    corner(y, Union(Union(outer.At(by), upper.At(by)), {std::min(mx, bx), std::max(mx, bx)}));
+    return;
   }
-  if (y == my && lowerPart) {
+  if (y == my && upperPart) {
     corner(y, Union(outer.At(y), Union(upper.At(y), lower.At(y))));
     if (++y > lastRow) return;
   }
-  if (lowerPart && y < by) {
-    y = rows(lower, y, std::min(by - 1, lastRow));
-    if (y > lastRow) return;
-  }
-  corner(y, lowerPart
-                ? Union(outer.At(by), lower.At(by))
-                : Union(Union(outer.At(by), upper.At(by)), {std::min(mx, bx), std::max(mx, bx)}));
+  rows(lower, y, lastRow);
 }
 
 template <typename Paint>
@@ -388,27 +391,38 @@ void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, 
   }
 }
 
-// Rows first..last of a line, in its solid colour.
+// Rows first..last of a line, in its solid colour. The clip window's columns are met once
+// for the whole line: a line whose columns all lie inside it is drawn with no test a pixel.
 template <typename F>
 void LineRows(const FixedEdge<F>& e, int first, int last, const RowPainter& painter) {
   const RowPainter p = painter;
   using Acc = typename F::Value;
   const Acc step = e.step;
   uint8_t* row = p.pixels + std::size_t(first) * std::size_t(p.width);
+  // The columns the line may paint, within the window.
+  const int left = std::max(e.leftmost, p.clipLeft), right = std::min(e.rightmost, p.clipRight);
+  if (left > right) return;
   if (e.steep) {
     // One pixel a row, combined directly as in ApplySpan.
     const uint8_t andMask = uint8_t(p.solid.andMask), xorMask = uint8_t(p.solid.xorMask);
     Acc at = e.FromAt(first);
+    if (left == e.leftmost && right == e.rightmost) {
+      for (int y = first; y <= last; ++y, row += p.width, at += step) {
+        const int x = FixedEdge<F>::Whole(at);
+        row[x] = Combined(row[x], andMask, xorMask);
+      }
+      return;
+    }
     for (int y = first; y <= last; ++y, row += p.width, at += step) {
       const int x = FixedEdge<F>::Whole(at);
-      if (x >= p.clipLeft && x <= p.clipRight) row[x] = Combined(row[x], andMask, xorMask);
+      if (x >= left && x <= right) row[x] = Combined(row[x], andMask, xorMask);
     }
     return;
   }
   Acc from = e.FromAt(first), to = e.ToAt(first);
   for (int y = first; y <= last; ++y, row += p.width, from += step, to += step) {
-    const int x1 = std::max({FixedEdge<F>::Whole(from), e.leftmost, p.clipLeft});
-    const int x2 = std::min({FixedEdge<F>::Whole(to), e.rightmost, p.clipRight});
+    const int x1 = std::max(FixedEdge<F>::Whole(from), left);
+    const int x2 = std::min(FixedEdge<F>::Whole(to), right);
     if (x1 <= x2) PaintSpan<false>(row, p.width, x1, x2, p.solid);
   }
 }

@@ -1,11 +1,10 @@
 #include "machine/gfx/screen_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <vector>
 
 #include "machine/host_files.h"
 
@@ -20,14 +19,30 @@ void QuietError(png_structp png, png_const_charp) {
 }
 void QuietWarning(png_structp, png_const_charp) {}
 
-// Where the first chunk's type stands: after the 8-byte signature and the chunk's length.
-constexpr std::size_t kHeaderTypeAt = 12;
+constexpr std::size_t kSignatureBytes = 8;
+constexpr std::size_t kChunkHeadBytes = 8;  // length and type
+constexpr std::size_t kChunkCrcBytes = 4;
+constexpr uint32_t kLargestChunkLength = 0x7FFFFFFF;
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+uint32_t Big32(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
+}
+
+void PutBig32(uint8_t* p, uint32_t v) {
+  p[0] = uint8_t(v >> 24);
+  p[1] = uint8_t(v >> 16);
+  p[2] = uint8_t(v >> 8);
+  p[3] = uint8_t(v);
+}
 
 // The decoder's state between libpng's calls back.
 struct Decoding {
-  std::vector<uint8_t>& rgba;
-  int width = 0;
-  int height = 0;
+  ScreenPicture* picture = nullptr;
+  Rect wanted;
+  std::vector<uint8_t> row;  // a whole row, where the passes of an interlaced picture meet
+  int keptWidth = 0;         // pixels a kept row
+  bool interlaced = false;
   int lastPass = 0;   // the pass whose last row completes the picture
   bool done = false;  // every row is in: nothing more is fed to libpng
 };
@@ -40,72 +55,168 @@ void HaveInfo(png_structp png, png_infop info) {
   png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   // Interlaced pictures come row by row once per pass, every row in every pass.
   d.lastPass = png_set_interlace_handling(png) - 1;
+  d.interlaced = d.lastPass > 0;
   png_read_update_info(png, info);
-  d.width = int(png_get_image_width(png, info));
-  d.height = int(png_get_image_height(png, info));
-  if (png_get_rowbytes(png, info) != std::size_t(d.width) * 4) png_error(png, "unexpected layout");
-  d.rgba.assign(std::size_t(d.width) * std::size_t(d.height) * 4, 0);
+  ScreenPicture& p = *d.picture;
+  p.width = int(png_get_image_width(png, info));
+  p.height = int(png_get_image_height(png, info));
+  const std::size_t rowBytes = std::size_t(p.width) * 4;
+  if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected layout");
+  p.kept = Intersect(d.wanted, Rect{0, 0, p.width - 1, p.height - 1});
+  if (p.kept.empty()) return;
+  d.keptWidth = p.kept.right - p.kept.left + 1;
+  p.rgba.assign(std::size_t(d.keptWidth) * std::size_t(p.kept.bottom - p.kept.top + 1) * 4, 0);
+  if (d.interlaced) d.row.assign(rowBytes, 0);
 }
 
 void HaveRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   auto& d = *static_cast<Decoding*>(png_get_progressive_ptr(png));
-  if (number >= png_uint_32(d.height)) return;
-  png_progressive_combine_row(png, d.rgba.data() + std::size_t(number) * d.width * 4, row);
-  d.done = pass == d.lastPass && number + 1 == png_uint_32(d.height);
+  ScreenPicture& p = *d.picture;
+  if (number >= png_uint_32(p.height)) return;
+  d.done = pass == d.lastPass && number + 1 == png_uint_32(p.height);
+  const int y = int(number);
+  if (row == nullptr || p.kept.empty() || y < p.kept.top || y > p.kept.bottom) return;
+  const std::size_t keptBytes = std::size_t(d.keptWidth) * 4;
+  uint8_t* kept = p.rgba.data() + std::size_t(y - p.kept.top) * keptBytes;
+  const std::size_t left = std::size_t(p.kept.left) * 4;
+  if (!d.interlaced) {
+    std::memcpy(kept, row + left, keptBytes);
+    return;
+  }
+  // A pass sets some pixels of the row and leaves the others as they were: the kept ones are
+  // put back in a whole row for libpng to combine with, and taken out again.
+  std::memcpy(d.row.data() + left, kept, keptBytes);
+  png_progressive_combine_row(png, d.row.data(), row);
+  std::memcpy(kept, d.row.data() + left, keptBytes);
 }
 
-// Decodes the whole picture into 8-bit RGBA before anything is drawn, so a file that breaks
-// off half way leaves the page as it was. The file is fed to libpng piece by piece and no more
-// once the last row is in: compressed data that goes on past the picture's rows (it may stand
-// for gigabytes of zeros) is never read, let alone inflated.
-bool DecodePng(std::FILE* file, std::vector<uint8_t>& rgba, int& width, int& height,
-               std::string& error) {
-  Decoding d{rgba};
-  std::vector<png_byte> piece(64 * 1024);
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
-  if (png == nullptr) {
-    error = "out of memory";
-    return false;
+// Where the file is read and what it is handed to. Lives under libpng's setjmp: it holds
+// nothing that needs destroying.
+struct Feeder {
+  std::FILE* file = nullptr;
+  png_structp png = nullptr;
+  png_infop info = nullptr;
+  const Decoding* d = nullptr;
+  uint8_t* piece = nullptr;  // kPieceBytes
+  uint64_t at = 0;           // bytes of the file read or passed over
+
+  // The file is handed over in pieces of kPieceBytes, and once the last row is in, no further
+  // than the end of the piece it came in: what follows the picture's rows (compressed data
+  // that may stand for gigabytes of zeros) is never read, let alone inflated.
+  bool Finished() const { return d->done && at % kPieceBytes == 0; }
+  bool PieceEndsWithin(uint64_t bytes) const { return kPieceBytes - at % kPieceBytes < bytes; }
+};
+
+// Reads `bytes` of the file and hands them to libpng.
+bool Pass(Feeder& f, uint64_t bytes) {
+  while (bytes > 0 && !f.Finished()) {
+    const uint64_t toPieceEnd = kPieceBytes - f.at % kPieceBytes;
+    const std::size_t got =
+        std::fread(f.piece, 1, std::size_t(std::min(bytes, toPieceEnd)), f.file);
+    if (got == 0) return false;
+    png_process_data(f.png, f.info, f.piece, got);
+    f.at += got;
+    bytes -= got;
   }
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    error = "not a readable PNG picture";
-    return false;
-  }
-  png_set_user_limits(png, kMaxScreenFileSide, kMaxScreenFileSide);
-  // Only the chunks of the picture itself are read; the others are skipped unread, so a damaged
-  // length in a text chunk cannot make libpng allocate (and the read fill) gigabytes.
-  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
-  png_set_progressive_read_fn(png, &d, HaveInfo, HaveRow, nullptr);
-  for (bool first = true; !d.done; first = false) {
-    const std::size_t got = std::fread(piece.data(), 1, piece.size(), file);
-    if (got == 0) break;
-    // The header must be the first chunk. Chunks that are skipped unread are not checked for
-    // their place, so without this a file could start with any chunk and be taken.
-    if (first && (got < kHeaderTypeAt + 4 || std::memcmp(piece.data() + kHeaderTypeAt, "IHDR", 4)))
-      break;
-    png_process_data(png, info, piece.data(), got);
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
-  if (!d.done) {
-    error = "not a readable PNG picture";
-    return false;
-  }
-  width = d.width;
-  height = d.height;
   return true;
 }
 
-}  // namespace
+// Passes over `bytes` of the file unread; a file that ends sooner is found so at the next read.
+bool Skip(Feeder& f, uint64_t bytes) {
+  constexpr uint64_t kStep = 1u << 30;  // within a 32-bit long
+  for (uint64_t left = bytes; left > 0; left -= std::min(left, kStep)) {
+    if (std::fseek(f.file, long(std::min(left, kStep)), SEEK_CUR) != 0) return false;
+  }
+  f.at += bytes;
+  return true;
+}
 
-uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
-  if (d.colours == 2) return (299 * r + 587 * g + 114 * b) >= 128 * 1000 ? 1 : 0;
+// Reads `bytes` of the file into the checksum `crc` only.
+bool Checksum(Feeder& f, uint64_t bytes, uLong& crc) {
+  while (bytes > 0) {
+    const std::size_t got =
+        std::fread(f.piece, 1, std::size_t(std::min<uint64_t>(bytes, kPieceBytes)), f.file);
+    if (got == 0) return false;
+    crc = crc32(crc, f.piece, uInt(got));
+    f.at += got;
+    bytes -= got;
+  }
+  return true;
+}
+
+// Hands the file to libpng chunk by chunk until the last row is in; picture data goes through
+// piece by piece, never gathered whole. A chunk over kLargestPassedChunk that is no picture
+// data is not handed over as it stands, for libpng would gather it whole in a buffer grown
+// piece by piece. libpng gets a stand-in of the same type where it stood (so a chunk between
+// two pieces of picture data still breaks the picture) that it treats as it would the chunk:
+// an ancillary chunk is passed over in the file and stands in empty (libpng reads no
+// ancillary chunk but transparency, which that large is invalid as an empty one is); a
+// critical one, whose checksum libpng would test, is read and tested here and stands in as
+// one byte (a header, palette or end that large is invalid as one byte is; an unknown
+// critical chunk is refused at any size).
+void Feed(Feeder& f) {
+  if (!Pass(f, kSignatureBytes)) return;
+  for (bool first = true; !f.Finished(); first = false) {
+    uint8_t head[kChunkHeadBytes + 1 + kChunkCrcBytes] = {};
+    if (f.d->done && f.PieceEndsWithin(kChunkHeadBytes)) return;
+    if (std::fread(head, 1, kChunkHeadBytes, f.file) != kChunkHeadBytes) return;
+    f.at += kChunkHeadBytes;
+    const uint32_t length = Big32(head);
+    const uint8_t* type = head + 4;
+    // The header must be the first chunk. Chunks that libpng skips are not checked for their
+    // place, so without this a file could start with any chunk and be taken.
+    if (first && std::memcmp(type, "IHDR", 4) != 0) return;
+    // A length out of range is libpng's to refuse, as it refuses it.
+    if (length <= kLargestPassedChunk || length > kLargestChunkLength ||
+        std::memcmp(type, "IDAT", 4) == 0) {
+      png_process_data(f.png, f.info, head, kChunkHeadBytes);
+      if (!Pass(f, uint64_t(length) + kChunkCrcBytes)) return;
+      continue;
+    }
+    if (f.d->done && f.PieceEndsWithin(uint64_t(length) + kChunkCrcBytes)) {
+      png_process_data(f.png, f.info, head, kChunkHeadBytes);  // the rest lies past the piece
+      return;
+    }
+    uint32_t standIn = 0;
+    bool checksumRight = true;
+    if ((type[0] & 0x20) != 0) {  // ancillary
+      if (!Skip(f, uint64_t(length) + kChunkCrcBytes)) return;
+    } else {
+      uLong crc = crc32(0, type, 4);
+      uint8_t stored[kChunkCrcBytes] = {};
+      if (!Checksum(f, length, crc)) return;
+      if (std::fread(stored, 1, kChunkCrcBytes, f.file) != kChunkCrcBytes) return;
+      f.at += kChunkCrcBytes;
+      checksumRight = Big32(stored) == uint32_t(crc);
+      standIn = 1;
+    }
+    // The stand-in's checksum is right when the chunk's was.
+    PutBig32(head, standIn);
+    PutBig32(head + kChunkHeadBytes + standIn,
+             uint32_t(crc32(0, type, 4 + standIn)) ^ (checksumRight ? 0u : 1u));
+    png_process_data(f.png, f.info, head, kChunkHeadBytes + standIn + kChunkCrcBytes);
+  }
+}
+
+// The display's colours, looked up once for a whole picture.
+struct Colours {
+  int count = 0;
+  uint32_t rgb[16] = {};
+};
+
+Colours ColoursOf(const DisplayInfo& d) {
+  Colours c;
+  c.count = std::min(d.colours, 16);
+  for (int i = 0; i < c.count; ++i) c.rgb[i] = PaletteRgb(d, uint8_t(i));
+  return c;
+}
+
+uint8_t Nearest(const Colours& colours, uint8_t r, uint8_t g, uint8_t b) {
+  if (colours.count == 2) return (299 * r + 587 * g + 114 * b) >= 128 * 1000 ? 1 : 0;
   int best = 0;
   long bestDistance = -1;
-  for (int c = 0; c < d.colours; ++c) {
-    const uint32_t rgb = PaletteRgb(d, uint8_t(c));
+  for (int c = 0; c < colours.count; ++c) {
+    const uint32_t rgb = colours.rgb[c];
     const long dr = long(rgb >> 16 & 0xFF) - r;
     const long dg = long(rgb >> 8 & 0xFF) - g;
     const long db = long(rgb & 0xFF) - b;
@@ -118,6 +229,47 @@ uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
   return uint8_t(best);
 }
 
+}  // namespace
+
+bool ReadScreenPicture(std::FILE* file, const Rect& wanted, ScreenPicture& picture,
+                       std::string& error) {
+  picture = ScreenPicture{};
+  Decoding d;
+  d.picture = &picture;
+  d.wanted = wanted;
+  std::vector<uint8_t> piece(kPieceBytes);
+  png_structp png =
+      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, QuietError, QuietWarning);
+  if (png == nullptr) {
+    error = "out of memory";
+    return false;
+  }
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    picture = ScreenPicture{};
+    error = "not a readable PNG picture";
+    return false;
+  }
+  png_set_user_limits(png, kMaxScreenFileSide, kMaxScreenFileSide);
+  // Only the chunks of the picture itself are read; the others are skipped unread.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_progressive_read_fn(png, &d, HaveInfo, HaveRow, nullptr);
+  Feeder feeder{file, png, info, &d, piece.data()};
+  Feed(feeder);
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (!d.done) {
+    picture = ScreenPicture{};
+    error = "not a readable PNG picture";
+    return false;
+  }
+  return true;
+}
+
+uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
+  return Nearest(ColoursOf(d), r, g, b);
+}
+
 bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Canvas& canvas,
                     std::string& error) {
   const HostFile file = OpenRegularFile(hostPath);
@@ -125,20 +277,31 @@ bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Can
     error = "cannot open the file, or it is no file";
     return false;
   }
-  std::vector<uint8_t> rgba;
-  int width = 0, height = 0;
-  if (!DecodePng(file.get(), rgba, width, height, error)) return false;
-  const int lastX = std::min(width - 1, canvas.clip.right);
-  const int lastY = std::min(height - 1, canvas.clip.bottom);
-  for (int y = std::max(0, canvas.clip.top); y <= lastY; ++y) {
-    const uint8_t* in = rgba.data() + std::size_t(y) * width * 4;
-    uint8_t* out = canvas.Row(y);
-    for (int x = std::max(0, canvas.clip.left); x <= lastX; ++x) {
-      const uint8_t* p = in + std::size_t(x) * 4;
+  // Decoded whole before anything is drawn, so a file that breaks off half way leaves the page
+  // as it was; only what lands on the canvas is kept.
+  ScreenPicture picture;
+  if (!ReadScreenPicture(file.get(), canvas.clip, picture, error)) return false;
+  const Rect& kept = picture.kept;
+  if (kept.empty()) return true;
+  const std::size_t keptWidth = std::size_t(kept.right - kept.left + 1);
+  const Colours colours = ColoursOf(d);
+  // Pictures run in colours: a pixel like the one before it takes the same colour.
+  uint32_t last = 0;
+  uint8_t lastColour = Nearest(colours, 0, 0, 0);
+  for (int y = kept.top; y <= kept.bottom; ++y) {
+    const uint8_t* in = picture.rgba.data() + std::size_t(y - kept.top) * keptWidth * 4;
+    uint8_t* out = canvas.Row(y) + kept.left;
+    for (std::size_t x = 0; x < keptWidth; ++x) {
+      const uint8_t* p = in + x * 4;
       // Transparent parts show black, as on a page cleared before loading.
       const unsigned a = p[3];
-      out[x] = NearestColour(d, uint8_t(p[0] * a / 255), uint8_t(p[1] * a / 255),
-                             uint8_t(p[2] * a / 255));
+      const uint32_t pixel =
+          uint32_t(p[0] * a / 255) << 16 | uint32_t(p[1] * a / 255) << 8 | uint32_t(p[2] * a / 255);
+      if (pixel != last) {
+        last = pixel;
+        lastColour = Nearest(colours, uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel));
+      }
+      out[x] = lastColour;
     }
   }
   return true;

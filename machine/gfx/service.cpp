@@ -88,19 +88,32 @@ template <typename Work>
   if (shownChanged_) ++shownVersion_;
 }
 
+// A triangle or a line: drawn on the kept canvas, then, when the drawing page is the shown
+// one, the version moved on and its rows top..bottom (within the clip window) marked, as
+// Counted and Drawing do for the other calls.
+[[gnu::always_inline]] inline void GraphicsService::ShapeDrawn(int top, int bottom) {
+  if (state_.drawnPage != state_.shownPage) return;
+  ++shownVersion_;
+  top = std::max(top, state_.clip.top);
+  bottom = std::min(bottom, state_.clip.bottom);
+  if (top > bottom) return;
+  // Compared before stored: the range seldom grows within a picture, and a store every call
+  // would make each call wait on the one before it for the value.
+  if (top < changedRows_.top) changedRows_.top = top;
+  if (bottom > changedRows_.bottom) changedRows_.bottom = bottom;
+}
+
 [[gnu::noinline]] void GraphicsService::TriangleCall(const dos::Registers& r, bool patterned) {
-  Counted([&] {
-    FillTriangle(Drawing(Signed(r.cx), Signed(r.si), Signed(r.es)), Signed(r.bx), Signed(r.cx),
-                 Signed(r.dx), Signed(r.si), Signed(r.di), Signed(r.es),
-                 patterned ? Patterned(r.ds) : Solid(r.ds));
-  });
+  const int y1 = Signed(r.cx), y2 = Signed(r.si), y3 = Signed(r.es);
+  FillTriangle(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Signed(r.di), y3,
+               patterned ? Patterned(r.ds) : Solid(r.ds));
+  ShapeDrawn(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
 }
 
 [[gnu::noinline]] void GraphicsService::LineCall(const dos::Registers& r) {
-  Counted([&] {
-    DrawLine(Drawing(Signed(r.cx), Signed(r.si)), Signed(r.bx), Signed(r.cx), Signed(r.dx),
-             Signed(r.si), Solid(r.di));
-  });
+  const int y1 = Signed(r.cx), y2 = Signed(r.si);
+  DrawLine(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Solid(r.di));
+  ShapeDrawn(std::min(y1, y2), std::max(y1, y2));
 }
 
 [[gnu::noinline]] void GraphicsService::OtherCall(dos::Registers& r) {

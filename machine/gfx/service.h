@@ -91,6 +91,7 @@ class GraphicsService {
   void Record(const dos::Registers& r);
   template <typename Work>
   void Counted(Work&& work);
+  void ShapeDrawn(int top, int bottom);
   void TriangleCall(const dos::Registers& r, bool patterned);
   void LineCall(const dos::Registers& r);
   void OtherCall(dos::Registers& r);

@@ -141,6 +141,21 @@ void ScreenOfSize(const std::string& dir, int width, int height) {
   ASSERT_TRUE(capture_test::WriteScreenFile(dir + "/SCREEN.PNG", pic));
 }
 
+// The screen file with a text chunk of 64 MiB after its header. The chunk's data is a hole in
+// the file, which takes no room on the disk.
+void ScreenWithLargeText(const std::string& dir) {
+  ScreenFile(dir);
+  const std::vector<uint8_t> png = Bytes(dir + "/SCREEN.PNG");
+  constexpr std::size_t kAfterHeader = 8 + 25;  // the signature and the header chunk
+  ASSERT_GT(png.size(), kAfterHeader);
+  std::ofstream out(dir + "/SCREEN.PNG", std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(kAfterHeader));
+  out.write("\x04\x00\x00\x00tEXt", 8);      // 64 MiB
+  out.seekp((64 << 20) + 4, std::ios::cur);  // the data and a checksum of no matter
+  out.write(reinterpret_cast<const char*>(png.data() + kAfterHeader),
+            std::streamsize(png.size() - kAfterHeader));
+}
+
 const std::vector<std::string> kGlyphgrabArgs = {"SCREEN.PNG", "OUT.FON"};
 const std::vector<std::string> kTilegrabArgs = {"SCREEN.PNG", "TILES", "10", "10"};
 const std::string kNotFound = "fonts\\STD8X14.FON not found\n";
@@ -349,6 +364,13 @@ const std::vector<Row>& Rows() {
        .args = kGlyphgrabArgs,
        .script = "key Q\n",
        .prepare = [](const std::string& d) { ScreenOfSize(d, 1000, 800); },
+       .status = 0,
+       .made = "OUT.FON"},
+      {.name = "Glyphgrab, screen file with a 64 MiB text chunk",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .script = "key Q\n",
+       .prepare = ScreenWithLargeText,
        .status = 0,
        .made = "OUT.FON"},
       {.name = "Glyphgrab, screen file is a named pipe",

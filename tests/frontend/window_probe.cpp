@@ -24,8 +24,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "frontend/launch.h"
 #include "frontend/window_loader.h"
-#include "machine/launch.h"
 #include "machine/machine.h"
 
 namespace {

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "machine/gfx/png_file.h"
+#include "machine/gfx/screen_file.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/support/picture.h"
 
@@ -343,6 +345,353 @@ TEST_F(Files, CompressedDataPastThePictureIsNeverInflated) {
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   EXPECT_LT(seconds, 0.2);
   EXPECT_EQ(std::count(p.Drawn().begin(), p.Drawn().end(), 15), 640 * 350) << "all white";
+}
+
+std::vector<char> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+// The chunks of a PNG file after its signature, each whole: length, type, data, checksum.
+std::vector<std::vector<char>> ChunksOf(const std::vector<char>& file) {
+  std::vector<std::vector<char>> chunks;
+  for (std::size_t at = 8; at + 12 <= file.size();) {
+    const auto* p = reinterpret_cast<const uint8_t*>(file.data() + at);
+    const std::size_t size = 12 + (std::size_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+    chunks.emplace_back(file.begin() + std::ptrdiff_t(at),
+                        file.begin() + std::ptrdiff_t(at + size));
+    at += size;
+  }
+  return chunks;
+}
+
+std::vector<char> Assemble(const std::vector<std::vector<char>>& chunks) {
+  std::vector<char> file = {char(0x89), 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  for (const auto& chunk : chunks) file.insert(file.end(), chunk.begin(), chunk.end());
+  return file;
+}
+
+// Rows of pseudo-random bytes, which compress badly: a picture of a few data chunks.
+std::vector<std::vector<uint8_t>> RandomRows(int rowBytes, int height, uint32_t seed) {
+  auto rows = std::vector<std::vector<uint8_t>>(std::size_t(height),
+                                                std::vector<uint8_t>(std::size_t(rowBytes)));
+  for (auto& row : rows) {
+    for (uint8_t& b : row) {
+      seed ^= seed << 13, seed ^= seed >> 17, seed ^= seed << 5;
+      b = uint8_t(seed >> 7);
+    }
+  }
+  return rows;
+}
+
+// A file read through a count of the bytes that come out of it.
+struct CountedFile {
+  std::FILE* file = nullptr;
+  std::size_t bytesRead = 0;
+};
+
+std::FILE* OpenCounted(const std::string& path, CountedFile& counted) {
+  counted.file = std::fopen(path.c_str(), "rb");
+  if (counted.file == nullptr) return nullptr;
+  cookie_io_functions_t io{};
+  io.read = [](void* c, char* buffer, std::size_t size) -> ssize_t {
+    auto& k = *static_cast<CountedFile*>(c);
+    const std::size_t got = std::fread(buffer, 1, size, k.file);
+    k.bytesRead += got;
+    return ssize_t(got);
+  };
+  io.seek = [](void* c, off64_t* offset, int whence) {
+    auto& k = *static_cast<CountedFile*>(c);
+    if (fseeko(k.file, *offset, whence) != 0) return -1;
+    *offset = ftello(k.file);
+    return 0;
+  };
+  io.close = [](void* c) { return std::fclose(static_cast<CountedFile*>(c)->file); };
+  return fopencookie(&counted, "rb", io);
+}
+
+// A text or private chunk of 64 MiB costs no more than the picture without it: it is passed
+// over in the file, never read, let alone gathered in memory (which took 27 s and 136 MB).
+// The files are sparse: the chunks' data is a hole in the file.
+TEST_F(Files, A64MiBChunkBesideThePictureIsPassedOverUnread) {
+  const std::string plain = dir + "/plain.png";
+  ASSERT_TRUE(WritePng(plain, 200, 100, PNG_COLOR_TYPE_GRAY, 8, RandomRows(200, 100, 7)));
+  const std::vector<std::vector<char>> chunks = ChunksOf(ReadBytes(plain));
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  ASSERT_EQ(LoadScreen(p, plain), 0);
+  const std::vector<uint8_t> picture = p.Drawn();
+  constexpr uint32_t kLength = 64u << 20;
+  for (const char* type : {"tEXt", "prVt"}) {
+    SCOPED_TRACE(type);
+    const std::string path = dir + "/" + type + ".png";
+    {
+      std::ofstream out(path, std::ios::binary);
+      const std::vector<char> head = Assemble({chunks[0]});  // signature and header
+      out.write(head.data(), std::streamsize(head.size()));
+      const char length[] = {char(kLength >> 24), 0, 0, 0};
+      out.write(length, 4).write(type, 4);
+      out.seekp(kLength + 4, std::ios::cur);  // the data, a hole, and a checksum of no matter
+      for (std::size_t i = 1; i < chunks.size(); ++i)
+        out.write(chunks[i].data(), std::streamsize(chunks[i].size()));
+    }
+    ASSERT_GT(fs::file_size(path), std::uintmax_t(kLength));
+    p.Noise();
+    const long peakBefore = PeakKb();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(LoadScreen(p, path), 0);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(PeakKb() - peakBefore, 20 * 1024) << "peak memory grew";
+    EXPECT_EQ(p.Drawn(), picture);
+
+    CountedFile counted;
+    std::FILE* file = OpenCounted(path, counted);
+    ASSERT_NE(file, nullptr);
+    pc::gfx::ScreenPicture read;
+    std::string error;
+    EXPECT_TRUE(pc::gfx::ReadScreenPicture(file, {0, 0, 639, 349}, read, error)) << error;
+    std::fclose(file);
+    EXPECT_LT(counted.bytesRead, 1u << 20) << "the chunk's data was read";
+  }
+}
+
+// A chunk that is no picture data is handed to libpng as it stands up to a size, and past it
+// stands in with a chunk of its type that libpng takes the same way: at every size a chunk
+// gives the answer it gives at its largest size passed.
+TEST_F(Files, ChunksPastTheSizePassedAreTakenAsAtThatSize) {
+  const std::string rgbPath = dir + "/rgb.png", palettePath = dir + "/palette.png";
+  ASSERT_TRUE(WritePng(rgbPath, 120, 60, PNG_COLOR_TYPE_RGB, 8, RandomRows(360, 60, 3)));
+  std::vector<png_color> palette;
+  for (int c = 0; c < 16; ++c) palette.push_back({png_byte(c * 16), png_byte(255 - c * 16), 0});
+  auto indices = RandomRows(300, 120, 5);
+  for (auto& row : indices)
+    for (uint8_t& b : row) b &= 0x0F;
+  ASSERT_TRUE(WritePng(palettePath, 300, 120, PNG_COLOR_TYPE_PALETTE, 8, indices, palette));
+  const auto rgb = ChunksOf(ReadBytes(rgbPath));
+  const auto indexed = ChunksOf(ReadBytes(palettePath));
+  ASSERT_GE(rgb.size(), 4u) << "header, two data chunks or more, end";
+  ASSERT_GE(indexed.size(), 5u) << "header, palette, two data chunks or more, end";
+
+  enum Where { kAfterHeader, kBeforeData, kBetweenData, kAfterData };
+  const struct Case {
+    const char* name;
+    const char* type;
+    bool indexedPicture;
+    Where where;
+    bool checksumRight;
+    bool taken;  // the picture loads as without the chunk
+  } cases[] = {
+      {"text", "tEXt", false, kAfterHeader, true, true},
+      {"text with a wrong checksum", "tEXt", false, kAfterHeader, false, true},
+      {"private chunk", "prVt", true, kAfterHeader, true, true},
+      {"private chunk inside the data", "prVt", false, kBetweenData, true, false},
+      {"private chunk after the data", "prVt", false, kAfterData, true, true},
+      {"transparency for more colours than the palette", "tRNS", true, kBeforeData, true, true},
+      {"palette in a true-colour picture", "PLTE", false, kAfterHeader, true, true},
+      {"palette in a true-colour picture, wrong checksum", "PLTE", false, kAfterHeader, false,
+       false},
+      {"second palette", "PLTE", true, kBeforeData, true, false},
+      {"unknown critical chunk", "CRIT", false, kAfterHeader, true, false},
+  };
+  Pc p(3, Numbering::Utility);
+  std::vector<uint8_t> pictures[2];
+  for (int k = 0; k < 2; ++k) {
+    p.Noise();
+    ASSERT_EQ(LoadScreen(p, k ? palettePath : rgbPath), 0);
+    pictures[k] = p.Drawn();
+  }
+  constexpr uint32_t kPassed = pc::gfx::kLargestPassedChunk;
+  for (const Case& c : cases) {
+    for (uint32_t length : {kPassed, kPassed + 1, kPassed + 2, 100000u, 3000000u}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(length) + " bytes");
+      auto chunks = c.indexedPicture ? indexed : rgb;
+      std::vector<char> chunk = Chunk(c.type, std::string(length, '\0'), length);
+      if (!c.checksumRight) chunk.back() = char(chunk.back() ^ 1);
+      const std::size_t firstData = c.indexedPicture ? 2 : 1;  // after the header, the palette
+      const std::size_t at = c.where == kAfterHeader   ? 1
+                             : c.where == kBeforeData  ? firstData
+                             : c.where == kBetweenData ? firstData + 1
+                                                       : chunks.size() - 1;
+      chunks.insert(chunks.begin() + std::ptrdiff_t(at), chunk);
+      const std::string path = dir + "/case.png";
+      const std::vector<char> file = Assemble(chunks);
+      std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+      p.Noise();
+      const std::vector<uint8_t> before = p.Drawn();
+      EXPECT_EQ(LoadScreen(p, path) == 0, c.taken);
+      EXPECT_EQ(p.Drawn(), c.taken ? pictures[c.indexedPicture] : before);
+    }
+  }
+}
+
+// Every pixel of a picture decoded whole by libpng's plain reader, as 8-bit RGBA.
+std::vector<uint8_t> DecodedWhole(const std::string& path, int& width, int& height) {
+  std::vector<uint8_t> rgba;
+  std::vector<png_bytep> rows;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return {};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return {};
+  }
+  png_init_io(png, f);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  width = int(png_get_image_width(png, info));
+  height = int(png_get_image_height(png, info));
+  rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+  for (int y = 0; y < height; ++y) rows.push_back(rgba.data() + std::size_t(y) * width * 4);
+  png_read_image(png, rows.data());
+  png_destroy_read_struct(&png, &info, nullptr);
+  std::fclose(f);
+  return rgba;
+}
+
+// Only the part of a picture inside the wanted rectangle is kept, in every encoding and
+// interlaced or not, and it is that part of the whole picture.
+TEST_F(Files, OnlyThePartWantedIsKept) {
+  const struct {
+    const char* name;
+    int type, depth, channels;
+    bool interlaced;
+  } encodings[] = {
+      {"rgb 8", PNG_COLOR_TYPE_RGB, 8, 3, false},
+      {"rgba 16 interlaced", PNG_COLOR_TYPE_RGB_ALPHA, 16, 4, true},
+      {"grey 2 interlaced", PNG_COLOR_TYPE_GRAY, 2, 1, true},
+      {"palette 4", PNG_COLOR_TYPE_PALETTE, 4, 1, false},
+  };
+  const struct {
+    pc::gfx::Rect wanted, kept;
+  } rects[] = {
+      {{100, 50, 739, 399}, {100, 50, 739, 399}},  // inside
+      {{0, 0, 639, 349}, {0, 0, 639, 349}},
+      {{900, 700, 1500, 1500}, {900, 700, 999, 799}},  // over the picture's corner
+      {{-5, 3, 4, 3}, {0, 3, 4, 3}},
+      {{1000, 0, 1200, 100}, {1, 1, 0, 0}},  // beside it: nothing
+      {{7, 9, 6, 20}, {1, 1, 0, 0}},         // empty
+  };
+  std::vector<png_color> palette;
+  for (int c = 0; c < 16; ++c) palette.push_back({png_byte(c * 17), png_byte(c * 5), 200});
+  for (const auto& e : encodings) {
+    const std::string path = dir + "/picture.png";
+    const int rowBytes = (1000 * e.depth * e.channels + 7) / 8;
+    ASSERT_TRUE(WritePng(path, 1000, 800, e.type, e.depth, RandomRows(rowBytes, 800, 11),
+                         e.type == PNG_COLOR_TYPE_PALETTE ? palette : std::vector<png_color>{},
+                         e.interlaced))
+        << e.name;
+    int width = 0, height = 0;
+    const std::vector<uint8_t> whole = DecodedWhole(path, width, height);
+    ASSERT_EQ(whole.size(), 1000u * 800 * 4) << e.name;
+    for (const auto& r : rects) {
+      SCOPED_TRACE(std::string(e.name) + ", from " + std::to_string(r.wanted.left) + "," +
+                   std::to_string(r.wanted.top));
+      std::FILE* file = std::fopen(path.c_str(), "rb");
+      ASSERT_NE(file, nullptr);
+      pc::gfx::ScreenPicture picture;
+      std::string error;
+      const bool read = pc::gfx::ReadScreenPicture(file, r.wanted, picture, error);
+      std::fclose(file);
+      ASSERT_TRUE(read) << error;
+      EXPECT_EQ(picture.width, 1000);
+      EXPECT_EQ(picture.height, 800);
+      const pc::gfx::Rect& k = picture.kept;
+      if (r.kept.empty()) {
+        EXPECT_TRUE(k.empty());
+        EXPECT_TRUE(picture.rgba.empty());
+        continue;
+      }
+      ASSERT_EQ(std::vector<int>({k.left, k.top, k.right, k.bottom}),
+                std::vector<int>({r.kept.left, r.kept.top, r.kept.right, r.kept.bottom}));
+      const std::size_t keptWidth = std::size_t(k.right - k.left + 1) * 4;
+      ASSERT_EQ(picture.rgba.size(), keptWidth * std::size_t(k.bottom - k.top + 1));
+      for (int y = k.top; y <= k.bottom; ++y) {
+        const auto row = whole.begin() + std::ptrdiff_t((std::size_t(y) * 1000 + k.left) * 4);
+        ASSERT_TRUE(std::equal(row, row + std::ptrdiff_t(keptWidth),
+                               picture.rgba.begin() + std::ptrdiff_t((y - k.top) * keptWidth)))
+            << "row " << y;
+      }
+    }
+  }
+}
+
+// The page shows what the whole picture would show, inside the clip window only, on both
+// kinds of display.
+TEST_F(Files, AClippedPictureLandsAsTheWholeOneWould) {
+  const std::string path = dir + "/picture.png";
+  ASSERT_TRUE(
+      WritePng(path, 700, 400, PNG_COLOR_TYPE_RGB_ALPHA, 8, RandomRows(2800, 400, 13), {}, true));
+  int width = 0, height = 0;
+  const std::vector<uint8_t> whole = DecodedWhole(path, width, height);
+  ASSERT_EQ(whole.size(), 700u * 400 * 4);
+  const pc::gfx::Rect clips[] = {
+      {0, 0, 639, 349}, {37, 11, 600, 300}, {5, 0, 5, 349}, {0, 349, 639, 349}, {9, 9, 8, 8}};
+  for (int type : {3, 1}) {
+    const pc::gfx::DisplayInfo d = pc::gfx::DisplayFor(type);
+    for (const pc::gfx::Rect& window : clips) {
+      const pc::gfx::Rect clip = Intersect(window, {0, 0, d.width - 1, d.height - 1});
+      SCOPED_TRACE("display " + std::to_string(type) + ", clip from " + std::to_string(clip.left) +
+                   "," + std::to_string(clip.top));
+      std::vector<uint8_t> page(std::size_t(d.width) * std::size_t(d.height), 1);
+      std::vector<uint8_t> expected = page;
+      for (int y = clip.top; y <= std::min(clip.bottom, 399); ++y) {
+        for (int x = clip.left; x <= std::min(clip.right, 699); ++x) {
+          const uint8_t* p = &whole[(std::size_t(y) * 700 + std::size_t(x)) * 4];
+          expected[std::size_t(y) * std::size_t(d.width) + std::size_t(x)] =
+              pc::gfx::NearestColour(d, uint8_t(p[0] * p[3] / 255), uint8_t(p[1] * p[3] / 255),
+                                     uint8_t(p[2] * p[3] / 255));
+        }
+      }
+      const pc::gfx::Canvas canvas{page.data(), d.width, d.height, clip};
+      std::string error;
+      ASSERT_TRUE(pc::gfx::LoadScreenFile(path, d, canvas, error)) << error;
+      EXPECT_EQ(page, expected);
+    }
+  }
+}
+
+// A 4096 x 4096 picture, the largest taken, costs a screenful of memory, not the picture's
+// 64 MiB; its top left corner lands on the page.
+TEST_F(Files, TheLargestPictureTakesLittleMemory) {
+  const std::string path = dir + "/large.png";
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<uint8_t> row(4096 * 3);
+    ASSERT_EQ(setjmp(png_jmpbuf(png)), 0);
+    png_init_io(png, f);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, info, 4096, 4096, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < 4096; ++y) {
+      for (int x = 0; x < 4096; ++x) {
+        const bool white = (x / 8 + y / 8) % 2 == 0;  // squares of 8 pixels
+        std::fill_n(&row[std::size_t(x) * 3], 3, uint8_t(white ? 255 : 0));
+      }
+      png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    ASSERT_EQ(std::fclose(f), 0);
+  }
+  Pc p(3, Numbering::Utility);
+  p.Noise();
+  const long peakBefore = PeakKb();
+  ASSERT_EQ(LoadScreen(p, path), 0);
+  EXPECT_LT(PeakKb() - peakBefore, 16 * 1024) << "peak memory grew";
+  for (int y = 0; y < 350; ++y)
+    for (int x = 0; x < 640; ++x)
+      ASSERT_EQ(p.At(x, y), (x / 8 + y / 8) % 2 == 0 ? 15 : 0) << x << "," << y;
 }
 
 TEST_F(Files, EveryPrintedPageIsANewFileAndNoneIsReplaced) {

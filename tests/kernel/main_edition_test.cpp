@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <span>
 #include <string>
 
 #include "tests/kernel/kernel_fixture.h"
@@ -230,6 +232,34 @@ TEST_F(MainEdition, StringsArriveZeroTerminatedAndCutTo254) {
   // The empty string is one byte 0.
   km::DrawText(0, 0, 2, 1, "");
   EXPECT_EQ(m->memory.Byte(recorder.calls.back().es * 16u + recorder.calls.back().di), 0);
+}
+
+// A constant block reaches the kernel through one copy per run, and a run that starts the
+// binding never uses the copy of an earlier run, whose machine is gone.
+TEST_F(MainEdition, StaticCopiesAreMadeOncePerRun) {
+  static constexpr std::array<uint8_t, 8> kPattern{1, 2, 3, 4, 5, 6, 7, 8};
+  static constexpr std::array<uint8_t, 3> kOther{9, 9, 9};
+  const auto holds = [this](dos::FarPtr at, std::span<const uint8_t> bytes) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      if (m->memory.Byte(dos::Linear(at) + uint32_t(i)) != bytes[i]) return false;
+    }
+    return true;
+  };
+  km::StartBinding();
+  const dos::FarPtr first = km::StaticCopy(kPattern);
+  EXPECT_TRUE(holds(first, kPattern));
+  EXPECT_EQ(dos::Linear(km::StaticCopy(kPattern)), dos::Linear(first));
+  const dos::FarPtr other = km::StaticCopy(kOther);
+  EXPECT_NE(dos::Linear(other), dos::Linear(first));
+  EXPECT_TRUE(holds(other, kOther));
+
+  m.reset();
+  m = MakeMachine(pc::gfx::Numbering::Main);
+  km::StartBinding();
+  dos::StaticAlloc(64);  // this run's static area is laid out otherwise
+  const dos::FarPtr again = km::StaticCopy(kPattern);
+  EXPECT_TRUE(holds(again, kPattern));
+  EXPECT_EQ(dos::Linear(km::StaticCopy(kPattern)), dos::Linear(again));
 }
 
 TEST_F(MainEdition, KernelPresentNeedsAllThreeSignatureBytes) {

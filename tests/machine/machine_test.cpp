@@ -112,6 +112,59 @@ TEST(Machine, FaultsBecomeRunTimeErrors) {
   }
 }
 
+// The run-time interface answers for the machine made last of those alive, and stops the process
+// when there is none rather than reading through a dangling pointer.
+TEST(Machine, TheRunTimeInterfaceNeedsARunningMachine) {
+  EXPECT_DEATH(dos::MaxAvail(), "no machine running");
+  {
+    pc::Machine outer(pc::Settings{}, {"outer", pc::gfx::Numbering::Main}, {"outer"});
+    {
+      pc::Machine inner(pc::Settings{}, {"inner", pc::gfx::Numbering::Main}, {"inner"});
+      EXPECT_EQ(&pc::Machine::Current(), &inner);
+    }
+    EXPECT_EQ(&pc::Machine::Current(), &outer);
+  }
+  EXPECT_DEATH(dos::MaxAvail(), "no machine running");
+}
+
+// After a fault of the host code the jump back to the machine is all that runs of the program:
+// not the destructors of the objects its frames held, not the code after the fault, not its exit
+// procedures nor its output record's functions; only the run-time error line and the exit. And
+// once the run is over the trap is gone: a later fault is a crash, never a jump into a frame
+// that no longer exists.
+TEST(Machine, AfterAHostFaultOnlyTheErrorLineAndTheExitRun) {
+  static int destroyed, after, exitProcs, flushes;
+  destroyed = after = exitProcs = flushes = 0;
+  struct Live {
+    ~Live() { ++destroyed; }
+  };
+  const auto run = [] {
+    pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+    std::string out;
+    m.text.capture = &out;
+    const int status = m.Run([] {
+      dos::SetExitProc([] { ++exitProcs; });
+      dos::Output().flushFunc = [](dos::TextRec&) { return ++flushes, 0; };
+      const Live live;
+      std::raise(SIGSEGV);
+      ++after;
+    });
+    return std::make_pair(status, out);
+  };
+  if (!PC_TRAP_HOST_FAULTS) {
+    EXPECT_DEATH(run(), "");
+    return;
+  }
+  const auto [status, out] = run();
+  EXPECT_EQ(status, 216);
+  EXPECT_EQ(out, "Runtime error 216\n");
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_EQ(after, 0);
+  EXPECT_EQ(exitProcs, 0);
+  EXPECT_EQ(flushes, 0);
+  EXPECT_DEATH(std::raise(SIGSEGV), "");
+}
+
 TEST(Machine, HeapSizeFollowsTheSetting) {
   pc::Settings s;
   s.heapKb = 16;

@@ -10,6 +10,7 @@
   // the names of the files it writes.
   const DEFAULT_REST = { glyphgrab: ['FONT.FON'], tilegrab: ['TILES', '32', '24'] };
   const FOLDER = '/pc';          // the program's current folder
+  const RECORD_FILE = '/web/session.txt';  // what the person did, handed over by its button
   const DOWNLOAD_GAP_MS = 150;   // a browser drops downloads started together
 
   const params = new URLSearchParams(location.search);
@@ -32,7 +33,7 @@
 
   let mod = null;
   let screen = { width: 640, height: 350, x: 0, y: 0, visible: false };
-  let known = new Map();      // files of the folder as last seen: name -> "size mtime"
+  let known = new Map();      // files as last seen: path -> "size mtime"
   const downloads = [];       // waiting to be handed to the browser
   let downloading = false;
   let ending = null;          // called once every download is handed over
@@ -117,21 +118,41 @@
 
   // --- files and downloads -----------------------------------------------------------------
 
-  function folderFiles() {
+  // Every regular file anywhere in the program's file system: a program may write outside its
+  // folder too (`../FONT.FON`, `/tmp/shot.png`), and what it writes is never to be lost. Links
+  // are not followed, and what cannot be looked at (/proc/self/fd) holds no file of a program's;
+  // the recording is the record button's.
+  function allFiles() {
     const files = new Map();
-    for (const name of mod.FS.readdir(FOLDER)) {
-      if (name === '.' || name === '..') continue;
-      const st = mod.FS.stat(FOLDER + '/' + name);
-      if (mod.FS.isFile(st.mode)) files.set(name, st.size + ' ' + st.mtime.getTime());
-    }
+    const walk = function (dir) {
+      let names = [];
+      try {
+        names = mod.FS.readdir(dir);
+      } catch (e) {
+        return;
+      }
+      for (const name of names) {
+        if (name === '.' || name === '..') continue;
+        const path = (dir === '/' ? '' : dir) + '/' + name;
+        let st = null;
+        try {
+          st = mod.FS.lstat(path);
+        } catch (e) {
+          continue;
+        }
+        if (mod.FS.isDir(st.mode)) walk(path);
+        else if (mod.FS.isFile(st.mode) && path !== RECORD_FILE) files.set(path, st.size + ' ' + st.mtime.getTime());
+      }
+    };
+    walk('/');
     return files;
   }
 
-  // Every file new or changed since the last look becomes a download.
+  // Every file new or changed since the last look becomes a download under its own name.
   function scan() {
-    const now = folderFiles();
-    for (const [name, stamp] of now) {
-      if (known.get(name) !== stamp) download(FOLDER + '/' + name, name);
+    const now = allFiles();
+    for (const [path, stamp] of now) {
+      if (known.get(path) !== stamp) download(path, path.slice(path.lastIndexOf('/') + 1));
     }
     known = now;
   }
@@ -163,6 +184,7 @@
     document.body.appendChild(a);
     a.click();
     a.remove();
+    PageInput.saved();
     setTimeout(function () {
       URL.revokeObjectURL(url);
       downloading = false;
@@ -206,6 +228,7 @@
     running = false;
     takeOver.hidden = true;
     status.removeAttribute('data-running');
+    PageInput.running(false);
     status.setAttribute('data-exit', String(code));
     Files.showList(downloadBytes);
     line.textContent = (title || 'The page') + ' ended (status ' + code + ')';
@@ -332,11 +355,12 @@
               download: download, wait: wait, end: ended, recording: recording, replay: replay },
       onAbort: function (what) { fail(PC_EXIT.Stopped, title + ': stopped: ' + what); },
     });
-    known = folderFiles();
+    known = allFiles();
 
     record.hidden = false;
     running = true;
     status.setAttribute('data-running', '');
+    PageInput.running(true);
     if (!status.dataset.replay) line.textContent = title + ' is running';
     canvas.focus();
     try {
@@ -349,42 +373,16 @@
 
   // --- input -------------------------------------------------------------------------------
 
-  function screenPoint(e) {
-    const r = canvas.getBoundingClientRect();
-    const x = Math.floor((e.clientX - r.left) * screen.width / r.width);
-    const y = Math.floor((e.clientY - r.top) * screen.height / r.height);
-    return [Math.max(0, Math.min(screen.width - 1, x)), Math.max(0, Math.min(screen.height - 1, y))];
-  }
-
-  function onPointer(e) {
-    if (!mod) return;
-    const [x, y] = screenPoint(e);
-    mod._web_pointer(x, y);
-    if (e.type !== 'mousemove') {
-      mod._web_buttons(e.buttons & 7);
-      e.preventDefault();
-    }
-  }
-  canvas.addEventListener('mousemove', onPointer);
-  canvas.addEventListener('mousedown', function (e) { startAudio(); canvas.focus(); onPointer(e); });
-  window.addEventListener('mouseup', onPointer);
-  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-
+  // The pointer, the touch controls and the keys are input.js's; F11 is the page's own.
+  PageInput.attach({ canvas: canvas, title: title, program: function () { return mod; } });
+  window.addEventListener('pointerdown', startAudio);
   window.addEventListener('keydown', function (e) {
     startAudio();
     if (e.key === 'F11') {
       e.preventDefault();
       if (document.fullscreenElement) document.exitFullscreen();
       else stage.requestFullscreen();
-      return;
     }
-    if (!mod || document.activeElement instanceof HTMLInputElement) return;  // typing in a field of the page
-    const keyBytes = mod.lengthBytesUTF8(e.key) + 1;
-    const key = mod._malloc(keyBytes);
-    mod.stringToUTF8(e.key, key, keyBytes);
-    const taken = mod._web_key(key, e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0, e.altKey ? 1 : 0);
-    mod._free(key);
-    if (taken) e.preventDefault();
   });
 
   // The recording control: from the start to after the end, as often as the person likes.

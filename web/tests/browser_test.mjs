@@ -373,4 +373,68 @@ describe('the utilities', () => {
     }
     await p.close();
   });
+
+  // A file written outside the program's folder comes down too, under its own name; one whose
+  // folder is missing fails as natively, with the program's line.
+  test('every file written anywhere comes down under its name, or fails as natively', async () => {
+    const screen = screenFile();
+    const grab = 'key 4\nkey 4\nkey 8\nclick left 40 5\nclick left 100 40\nkey Q\n';
+    let tiles = '';
+    for (let n = 1; n <= 32; ++n) tiles += `click left ${13 * n} ${5 * n}\n`;
+    const native = freshDir('native');
+    fs.copyFileSync(screen, path.join(native, 'SCREEN.PNG'));
+    copyFonts(native);
+    assert.equal(runNative('glyphgrab', ['SCREEN.PNG', 'FONT.FON'], grab, native).status, 0);
+    assert.equal(runNative('tilegrab', ['SCREEN.PNG', 'TILES', '20', '10'], tiles, native).status, 0);
+    assert.equal(runNative('voxora', [], 'key Enter\nsnapshot shot.png\n', native).status, 3);
+
+    server.extra = freshDir('served');
+    fs.copyFileSync(screen, path.join(server.extra, 'SCREEN.PNG'));
+    fs.writeFileSync(path.join(server.extra, 'grab.txt'), grab);
+    fs.writeFileSync(path.join(server.extra, 'tiles.txt'), tiles);
+    const run = async (query) => {
+      const p = await openPage(browser);
+      await p.page.goto(`${server.base}?${query}&fast=1`);
+      const end = await exitOf(p.page);
+      const names = (await p.downloads()).sort();
+      const got = Object.fromEntries(names.map((n) => [n, bytes(path.join(p.dir, n))]));
+      await p.close();
+      return { end, names, got };
+    };
+    const arg = (a) => `arg=${encodeURIComponent(a)}`;
+    for (const target of ['../FONT.FON', '/tmp/FONT.FON', '/FONT.FON', '/home/web_user/FONT.FON']) {
+      const r = await run(`program=glyphgrab&${arg('SCREEN.PNG')}&${arg(target)}&script=grab.txt`);
+      assert.equal(r.end.status, 0, target + ': ' + r.end.output);
+      assert.deepEqual(r.names, ['FONT.FON'], target);
+      assert.ok(r.got['FONT.FON'].equals(bytes(path.join(native, 'FONT.FON'))), target);
+    }
+    for (const target of ['../TILES', '/tmp/TILES']) {
+      const r = await run(`program=tilegrab&${arg('SCREEN.PNG')}&${arg(target)}&arg=20&arg=10&script=tiles.txt`);
+      assert.equal(r.end.status, 0, target + ': ' + r.end.output);
+      assert.deepEqual(r.names, ['TILES.DEF', 'TILES.PIC'], target);
+      for (const f of r.names) assert.ok(r.got[f].equals(bytes(path.join(native, f))), target + ' ' + f);
+    }
+    const shots = ['../shot.png', '/tmp/shot.png', '/home/web_user/shot.png'];
+    fs.writeFileSync(path.join(server.extra, 'shots.txt'),
+                     'key Enter\n' + shots.map((f) => `snapshot ${f}\n`).join('') + 'key Alt+Q\nkey Enter\n');
+    const r = await run('script=shots.txt');
+    assert.equal(r.end.status, 0, r.end.output);
+    assert.deepEqual(r.names, ['shot.png', 'shot.png', 'shot.png']);
+    assert.ok(r.got['shot.png'].equals(bytes(path.join(native, 'shot.png'))));
+    // The folder that is not there: the native failure, no download.
+    for (const [query, status, line] of [
+      [`program=glyphgrab&${arg('SCREEN.PNG')}&${arg('sub/FONT.FON')}&script=grab.txt`, 1, 'Fatal Error'],
+      [`program=tilegrab&${arg('SCREEN.PNG')}&${arg('/tmp/sub/TILES')}&arg=20&arg=10&script=tiles.txt`, 1, 'Fatal error'],
+    ]) {
+      const failed = await run(query);
+      assert.equal(failed.end.status, status, query);
+      assert.ok(failed.end.output.split('\n').includes(line), failed.end.output);
+      assert.deepEqual(failed.names, [], query);
+    }
+    fs.writeFileSync(path.join(server.extra, 'nofolder.txt'), 'key Enter\nsnapshot /tmp/sub/shot.png\n');
+    const failed = await run('script=nofolder.txt');
+    assert.equal(failed.end.status, 74, failed.end.output);
+    assert.ok(failed.end.output.includes('Voxora: cannot write the snapshot /tmp/sub/shot.png'), failed.end.output);
+    assert.deepEqual(failed.names, []);
+  });
 });

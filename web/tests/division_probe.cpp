@@ -2,7 +2,7 @@
 // error 200 as natively instead of a trap.
 #include <cstdio>
 
-#include "machine/launch.h"
+#include "frontend/launch.h"
 
 namespace {
 
