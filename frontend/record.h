@@ -62,7 +62,9 @@ class Recorder final : public InputListener {
 
  private:
   Recorder(std::string programName, std::string path, std::string heading)
-      : programName_(std::move(programName)), path_(std::move(path)), heading_(std::move(heading)) {}
+      : programName_(std::move(programName)),
+        path_(std::move(path)),
+        heading_(std::move(heading)) {}
   void Command(uint64_t us, const std::string& line);
   // The last `wait` of a recording that ends at `us`.
   uint64_t ClosingWaitMs(uint64_t us) const;

@@ -389,7 +389,6 @@
   record.addEventListener('click', function () {
     if (running && mod) mod._web_record();
     else if (recorded !== null) offerRecording(recorded);
-    canvas.focus();
   });
   takeOver.addEventListener('click', function () {
     if (running && mod) mod._web_take_over();

@@ -278,8 +278,13 @@ describe('the keyboard alone', () => {
     await page.keyboard.press('Enter');
     const end = await exitOf(page);
     assert.equal(end.status, 0, end.output);
+    // The record control stays after the end (the focus key goes back to it); Start again
+    // comes before it on the page.
     await page.keyboard.press('F6');
+    assert.equal(await focused(), 'record');
+    await page.keyboard.down('Shift');
     for (let i = 0; i < 10 && await focused() !== 'again'; ++i) await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
     assert.equal(await focused(), 'again');
     await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
     await started(page);
