@@ -177,10 +177,15 @@ void CommandCycle() {
     EditLayerCell(mouseX, mouseY, buttons);
     // A press that began below the bar stays an edit until every button is up: a drag that
     // strays onto the bar must not open a title there and run it on release (Clear, Quit).
+    // Keys typed meanwhile are thrown away, as the bar's poll throws them away during a press
+    // outside it (Alt+Q, then Enter after the release, must not quit).
     if (PressBeganBelowBar(buttons)) {
       while (buttons != 0) {
         GetMouse(mouseX, mouseY, buttons);
-        if (buttons != 0) EditLayerCell(mouseX, mouseY, buttons);
+        if (buttons != 0) {
+          DiscardKeys();
+          EditLayerCell(mouseX, mouseY, buttons);
+        }
       }
     }
   }

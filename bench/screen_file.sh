@@ -3,8 +3,9 @@
 # picture loaded, 32 pictures cut out of it with the mouse, both files written), beside
 # screen_file_reference, libpng's row decode of the same file alone. Alternating runs, each a
 # whole process measured by process_cost; prints the median wall time and peak memory of each
-# and the ratio of the times (targets: Tilegrab's time at most 1.15 x the reference's, its
-# peak memory at most 16 MiB).
+# and the ratio of the times, then the same less the runs on a one-pixel picture, then
+# screen_file_figures: the reader and the row decode in one process (targets: time at most
+# 1.15 x the reference's, Tilegrab's peak memory at most 16 MiB).
 #
 #   bench/screen_file.sh [BUILD_DIR] [RUNS] [KIND...]
 #   (default: build-release, 15 runs of each, the kinds rgb, palette and interlaced)
@@ -15,10 +16,10 @@ runs=${2:-15}
 shift $(($# > 2 ? 2 : $#))
 kinds=("$@")
 [ ${#kinds[@]} -gt 0 ] || kinds=(rgb palette interlaced)
-for program in tilegrab screen_file_reference process_cost; do
+for program in tilegrab screen_file_reference screen_file_figures process_cost; do
   if [ ! -x "$build/bin/$program" ]; then
     echo "screen_file: $build/bin/$program is missing; build the tilegrab," \
-      "screen_file_reference and process_cost targets" >&2
+      "screen_file_reference, screen_file_figures and process_cost targets" >&2
     exit 1
   fi
 done
@@ -67,4 +68,5 @@ for kind in "${kinds[@]}"; do
   echo "  less the same runs on a one-pixel picture ($((t1 / 1000)) ms, $((r1 / 1000)) ms):" \
     "$(((t - t1) / 1000)) ms, $(((r - r1) / 1000)) ms;" \
     "$(awk -v a="$((t - t1))" -v b="$((r - r1))" 'BEGIN { printf "ratio %.2f", a / b }')"
+  echo "  in one process: $("$build/bin/screen_file_figures" "$work/$kind.png" "$runs")"
 done

@@ -1,6 +1,5 @@
 // The reference for a large screen file (bench/screen_file.sh): libpng's own row decode of the
-// file, read in order with the transformations the screen-file reader asks for (every pixel as
-// 8-bit RGBA), one row buffer, nothing kept.
+// file alone (bench/row_decode.h) as a program of its own.
 //
 //   screen_file_reference FILE                  decodes FILE's rows
 //   screen_file_reference --write KIND FILE     writes the benchmark's 4096 x 4096 picture:
@@ -14,39 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/row_decode.h"
+
 namespace {
 
 int Decode(const char* path) {
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return 1;
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row;
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return 1;
-  }
-  png_init_io(png, file);
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-  const int passes = png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  row.resize(png_get_rowbytes(png, info));
-  const png_uint_32 height = png_get_image_height(png, info);
-  unsigned sum = 0;
-  for (int pass = 0; pass < passes; ++pass) {
-    for (png_uint_32 y = 0; y < height; ++y) {
-      png_read_row(png, row.data(), nullptr);
-      sum += row[y % row.size()];
-    }
-  }
-  png_destroy_read_struct(&png, &info, nullptr);
+  const long sum = DecodeRows(file);
   std::fclose(file);
-  std::printf("%u\n", sum);
+  if (sum < 0) return 1;
+  std::printf("%ld\n", sum);
   return 0;
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 using namespace kernel_main;
 
-std::vector<pc::ScriptCommand> Script(const std::string& source) {
+pc::Script Script(const std::string& source) {
   std::string error;
   auto script = pc::ParseScript(source, error);
   if (!script) std::abort();

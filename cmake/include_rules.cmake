@@ -1,38 +1,18 @@
-# Run at build time (cmake -DROOT=... -DSTAMP=... -P include_rules.cmake): the programs see of
-# the machine only the run-time interface and the kernel's function codes, and main.cpp its one
-# start call; no program file includes SDL, libpng or zlib. A file that breaks the rule fails
-# the build with its line.
-set(PROGRAM_DIRS app toolkit kernel glyphgrab tilegrab)
-set(ALLOWED machine/dos.h machine/dos_types.h machine/kernel_functions.h)
-set(broken "")
-foreach(dir ${PROGRAM_DIRS})
-  file(GLOB_RECURSE files ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp)
-  foreach(path ${files})
-    get_filename_component(name ${path} NAME)
-    file(RELATIVE_PATH shown ${ROOT} ${path})
-    file(STRINGS ${path} lines REGEX "^[ \t]*#[ \t]*include")
-    foreach(line ${lines})
-      if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
-        continue()
-      endif()
-      set(header ${CMAKE_MATCH_1})
-      set(bad FALSE)
-      if(header MATCHES "^(machine|frontend|web)/")
-        list(FIND ALLOWED ${header} at)
-        if(at LESS 0 AND NOT (header STREQUAL "frontend/launch.h" AND name STREQUAL "main.cpp"))
-          set(bad TRUE)
-        endif()
-      elseif(header MATCHES "^(SDL|SDL2/|png\\.h|pngconf\\.h|zlib\\.h)")
-        set(bad TRUE)
-      endif()
-      if(bad)
-        string(APPEND broken "  ${shown}: #include ${header}\n")
-      endif()
-    endforeach()
-  endforeach()
+# What each layer of the tree may include: the table is include_rules.txt beside this file, and
+# include_check (tools/include_check/) applies it to every source file at every build; a file
+# that breaks it, or units that depend on each other round a circle, fail the build with a line
+# each.
+set(PC_INCLUDE_RULES ${CMAKE_SOURCE_DIR}/cmake/include_rules.txt)
+set(PC_CHECKED_SOURCES "")
+foreach(dir app toolkit kernel glyphgrab tilegrab formats machine frontend web tools tests bench fuzz)
+  file(GLOB_RECURSE found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.h
+       ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  list(APPEND PC_CHECKED_SOURCES ${found})
 endforeach()
-if(broken)
-  message(FATAL_ERROR "A program includes what is not the run-time interface (machine/dos.h, "
-                      "machine/kernel_functions.h; frontend/launch.h in main.cpp):\n${broken}")
-endif()
-file(TOUCH ${STAMP})
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/include_rules.stamp
+  COMMAND include_check ${PC_INCLUDE_RULES} ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/include_rules.stamp
+  DEPENDS include_check ${PC_INCLUDE_RULES} ${PC_CHECKED_SOURCES}
+  COMMENT "Checking every include against the include table"
+  VERBATIM)
+add_custom_target(pc_include_rules ALL DEPENDS ${CMAKE_BINARY_DIR}/include_rules.stamp)

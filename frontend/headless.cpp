@@ -1,70 +1,130 @@
 #include "frontend/headless.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdio>
-#include <sstream>
+#include <cstdlib>
 #include <string_view>
 
 #include "frontend/pc_keys.h"
 #include "machine/exit_status.h"
-#include "machine/gfx/png_file.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/png_file.h"
+#include "machine/host/printable.h"
 
 namespace pc {
 
 namespace {
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream in(line);
-  std::vector<std::string> words;
-  for (std::string w; in >> w;) words.push_back(w);
-  return words;
-}
+// The lines of a text: each ends at a line feed, a carriage return, or the two together, and
+// the last one at the end of the text.
+struct Lines {
+  std::string_view rest;
 
-// A word of the script as an error line quotes it: at most 80 characters, and a control
-// character (a NUL above all, which would end the line early) written out as \xNN.
-std::string Quoted(const std::string& word) {
-  constexpr std::size_t kMaxQuoted = 80;
-  std::string out;
-  for (std::size_t i = 0; i < word.size() && i < kMaxQuoted; ++i) {
-    const auto c = static_cast<unsigned char>(word[i]);
-    if (c < 0x20 || c == 0x7F) {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+  bool Next(std::string_view& line) {
+    if (rest.empty()) return false;
+    const std::size_t end = rest.find_first_of("\r\n");
+    line = rest.substr(0, end);
+    if (end == std::string_view::npos) {
+      rest = {};
     } else {
-      out += char(c);
+      const bool crlf = rest[end] == '\r' && end + 1 < rest.size() && rest[end + 1] == '\n';
+      rest.remove_prefix(end + (crlf ? 2 : 1));
+    }
+    return true;
+  }
+};
+
+constexpr std::string_view kBlanks = " \t\v\f";
+
+// The words of a line, blanks between them: the first ones, up to one more than any command
+// takes, and how many of those there are. Nothing is allocated for a line.
+struct Words {
+  static constexpr std::size_t kKept = 5;
+  std::array<std::string_view, kKept> words{};
+  std::size_t count = 0;
+
+  explicit Words(std::string_view line) {
+    for (std::size_t at = line.find_first_not_of(kBlanks);
+         at != std::string_view::npos && count < kKept;) {
+      const std::size_t end = line.find_first_of(kBlanks, at);
+      words[count++] = line.substr(at, end - at);
+      at = line.find_first_not_of(kBlanks, end);
     }
   }
-  if (word.size() > kMaxQuoted) out += "...";
-  return out;
+  std::size_t size() const { return count; }
+  bool empty() const { return count == 0; }
+  std::string_view operator[](std::size_t i) const { return words[i]; }
+};
+
+std::string Quoted(std::string_view word) {
+  return Printable(word, kMaxQuotedChars);
 }
 
-bool Number(const std::string& text, long lo, long hi, long& out) {
+bool Number(std::string_view text, long lo, long hi, long& out) {
   const char* end = text.data() + text.size();
   const auto [p, ec] = std::from_chars(text.data(), end, out);
   return ec == std::errc() && p == end && out >= lo && out <= hi;
 }
 
-std::optional<uint16_t> Button(const std::string& name) {
+std::optional<uint8_t> Button(std::string_view name) {
   if (name == "left") return 1;
   if (name == "right") return 2;
   if (name == "middle") return 4;
   return std::nullopt;
 }
 
+uint32_t Point(long x, long y) {
+  return uint32_t(uint16_t(int16_t(x))) | uint32_t(uint16_t(int16_t(y))) << 16;
+}
+
+// Room for what `source` parses into, counted from each line's first word: one command a line
+// (a click three), and its whole line for a text.
+void Reserve(std::string_view source, Script& script) {
+  std::size_t commands = 0, texts = 0;
+  Lines lines{source};
+  for (std::string_view line; lines.Next(line);) {
+    const std::size_t at = line.find_first_not_of(kBlanks);
+    if (at == std::string_view::npos) continue;
+    const std::string_view verb = line.substr(at);
+    commands += verb.starts_with("click") ? 3 : 1;
+    if (verb.starts_with("type") || verb.starts_with("snapshot")) texts += line.size() + 1;
+  }
+  script.commands.reserve(commands);
+  script.texts.reserve(texts);
+}
+
 }  // namespace
 
-std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
-                                                      std::string& error) {
-  std::vector<ScriptCommand> out;
+std::string_view Script::Text(const ScriptCommand& c) const {
+  const std::string_view all(texts);
+  const std::string_view from = all.substr(std::min<std::size_t>(c.value, all.size()));
+  return from.substr(0, from.find('\n'));
+}
+
+std::optional<Script> ParseScript(std::string_view source, std::string& error) {
+  Script out;
   // A byte-order mark, as some editors put before UTF-8 text, is no part of the first command.
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  std::istringstream in(source.starts_with(kByteOrderMark) ? source.substr(kByteOrderMark.size())
-                                                           : source);
+  if (source.starts_with(kByteOrderMark)) source.remove_prefix(kByteOrderMark.size());
+  Reserve(source, out);
+  const auto add = [&out](ScriptCommand::Kind kind, uint32_t value = 0) {
+    ScriptCommand c;
+    c.kind = kind;
+    c.value = value;
+    out.commands.push_back(c);
+    return &out.commands.back();
+  };
+  const auto addText = [&](ScriptCommand::Kind kind, std::string_view text) {
+    add(kind, uint32_t(out.texts.size()));
+    out.texts += text;
+    out.texts += '\n';
+  };
   int lineNo = 0;
-  for (std::string raw; std::getline(in, raw);) {
+  Lines lines{source};
+  for (std::string_view raw; lines.Next(raw);) {
     ++lineNo;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     auto fail = [&](const std::string& why) {
       error = "line " + std::to_string(lineNo) + ": " + why;
       return std::nullopt;
@@ -72,71 +132,46 @@ std::optional<std::vector<ScriptCommand>> ParseScript(const std::string& source,
     // `type` keeps its text as written, so a '#' there is a character, not a comment; blanks
     // before the command itself are layout.
     const std::size_t indent = raw.find_first_not_of(" \t");
-    if (indent != std::string::npos && raw.compare(indent, 5, "type ") == 0) {
-      ScriptCommand c;
-      c.kind = ScriptCommand::Type;
-      c.text = raw.substr(indent + 5);
-      c.line = lineNo;
-      out.push_back(c);
+    if (indent != std::string_view::npos && raw.substr(indent).starts_with("type ")) {
+      addText(ScriptCommand::Type, raw.substr(indent + 5));
       continue;
     }
-    const std::string line = raw.substr(0, raw.find('#'));
-    const std::vector<std::string> w = Words(line);
+    const std::string_view line = raw.substr(0, raw.find('#'));
+    const Words w(line);
     if (w.empty()) continue;
-    ScriptCommand c;
-    c.line = lineNo;
-    const std::string& verb = w[0];
+    const std::string_view verb = w[0];
     long x = 0, y = 0, ms = 0;
     if (verb == "move") {
       if (w.size() != 3 || !Number(w[1], -32768, 32767, x) || !Number(w[2], -32768, 32767, y))
         return fail("move takes X Y");
-      c.kind = ScriptCommand::Move;
-      c.x = int(x);
-      c.y = int(y);
-      out.push_back(c);
+      add(ScriptCommand::Move, Point(x, y));
     } else if (verb == "press" || verb == "release") {
       const auto b = w.size() == 2 ? Button(w[1]) : std::nullopt;
-      if (!b) return fail(verb + " takes left, right or middle");
-      c.kind = verb == "press" ? ScriptCommand::Press : ScriptCommand::Release;
-      c.button = *b;
-      out.push_back(c);
+      if (!b) return fail(std::string(verb) + " takes left, right or middle");
+      add(verb == "press" ? ScriptCommand::Press : ScriptCommand::Release)->button = *b;
     } else if (verb == "click") {
       const auto b = w.size() == 4 ? Button(w[1]) : std::nullopt;
       if (!b || !Number(w[2], -32768, 32767, x) || !Number(w[3], -32768, 32767, y))
         return fail("click takes left|right|middle X Y");
-      c.kind = ScriptCommand::Move;
-      c.x = int(x);
-      c.y = int(y);
-      out.push_back(c);
-      c.kind = ScriptCommand::Press;
-      c.button = *b;
-      out.push_back(c);
-      c.kind = ScriptCommand::Release;
-      out.push_back(c);
+      add(ScriptCommand::Move, Point(x, y));
+      add(ScriptCommand::Press)->button = *b;
+      add(ScriptCommand::Release)->button = *b;
     } else if (verb == "key") {
-      const auto k = w.size() == 2 ? KeyFromName(w[1]) : std::nullopt;
-      if (!k) return fail("unknown key '" + Quoted(w.size() > 1 ? w[1] : std::string()) + "'");
-      c.kind = ScriptCommand::Key;
-      c.key = *k;
-      out.push_back(c);
+      const auto k = w.size() == 2 ? KeyFromName(std::string(w[1])) : std::nullopt;
+      if (!k) return fail("unknown key '" + Quoted(w.size() > 1 ? w[1] : std::string_view()) + "'");
+      add(ScriptCommand::Key)->key = *k;
     } else if (verb == "type") {
       if (w.size() > 1) return fail("type takes its text after one blank");
-      c.kind = ScriptCommand::Type;  // "type" alone types nothing
-      out.push_back(c);
+      addText(ScriptCommand::Type, {});  // "type" alone types nothing
     } else if (verb == "wait") {
       if (w.size() != 2 || !Number(w[1], 0, 86'400'000, ms)) return fail("wait takes MS");
-      c.kind = ScriptCommand::Wait;
-      c.ms = uint32_t(ms);
-      out.push_back(c);
+      add(ScriptCommand::Wait, uint32_t(ms));
     } else if (verb == "snapshot") {
-      const std::size_t at = line.find("snapshot") + 8;
-      std::string file = line.substr(at);
-      file.erase(0, file.find_first_not_of(" \t"));
-      file.erase(file.find_last_not_of(" \t") + 1);
+      std::string_view file = line.substr(line.find("snapshot") + 8);
+      file.remove_prefix(std::min(file.size(), file.find_first_not_of(" \t")));
+      file = file.substr(0, file.find_last_not_of(" \t") + 1);
       if (file.empty()) return fail("snapshot takes FILE");
-      c.kind = ScriptCommand::Snapshot;
-      c.text = file;
-      out.push_back(c);
+      addText(ScriptCommand::Snapshot, file);
     } else {
       return fail("unknown command '" + Quoted(verb) + "'");
     }
@@ -149,14 +184,43 @@ bool WriteSnapshot(const Console& c, const std::string& path) {
   return gfx::WriteIndexedPng(path, d.width, d.height, c.ShownPage(), c.Palette());
 }
 
+bool EveryLookAsked() {
+  const char* value = std::getenv("PC_EVERY_LOOK");
+  return value != nullptr && std::string_view(value) == "1";
+}
+
+// A program that waits polls in a loop: it looks at the keyboard and the mouse, perhaps waits a
+// moment, and looks again. When it has done nothing but look and wait for kQuietLooksFirst looks
+// (no other call of the run-time interface, no input reached it, nothing drawn, the tone
+// unchanged), and the last two rounds of its loop looked at the same places after the same
+// times, the next rounds would do the same until input comes: the clock moves past as many
+// whole rounds as end before the next command is due, and the program goes on from there with
+// the same look of its round, so every command takes effect at the same look and machine time
+// as one by one. The programs do go through short runs of the same look that are no waiting
+// (the menu bar reads the mouse once for each title under a press): the first quiet looks
+// outlast every such run.
 void HeadlessFrontend::Look(Console& c) {
   const uint64_t now = c.ClockUs();
+  ++looksTaken_;
+  if (started_ && c.Activity() == lastActivity_) {
+    quietLooks_ = std::min(quietLooks_ + 1, kQuietLooksFirst);
+  } else {
+    quietLooks_ = 0;
+    lastActivity_ = c.Activity();
+    // Drawing and the speaker go through the run-time interface; what is shown and heard is
+    // checked too, once for a whole run of quiet looks.
+    quietShownVersion_ = c.ShownVersion();
+    quietTone_ = c.Tone();
+  }
+  newest_ = (newest_ + 1) & (kSeen - 1);
+  seen_[newest_] = {c.LookSite(), now};
+
   if (!started_) {
     started_ = true;
     dueUs_ = now;
   }
   while (next_ < script_.size() && script_[next_].kind == ScriptCommand::Wait) {
-    dueUs_ += uint64_t(script_[next_].ms) * 1000;
+    dueUs_ += uint64_t(script_[next_].value) * 1000;
     ++next_;
   }
   if (next_ >= script_.size()) {
@@ -165,12 +229,50 @@ void HeadlessFrontend::Look(Console& c) {
       throw MachineOff{kExitScriptUsedUp,
                        "the script is used up and the program still waits for input"};
     }
+    PassWaiting(c, *finishedAtUs_ + kIdleLimitUs);
     return;
   }
-  if (now < dueUs_) return;
+  if (now < dueUs_) {
+    PassWaiting(c, dueUs_);
+    return;
+  }
   Execute(c, script_[next_]);
   ++next_;
   dueUs_ = now + kGapUs;
+}
+
+void HeadlessFrontend::PassWaiting(Console& c, uint64_t targetUs) {
+  if (quietLooks_ < kQuietLooksFirst || everyLook_ || (c.InputQueued() && !c.InputHeld())) return;
+  if (c.ShownVersion() != quietShownVersion_ || c.Tone() != quietTone_) {
+    quietLooks_ = 0;
+    return;
+  }
+  // The look `back` looks before this one.
+  auto at = [this](int back) -> const SeenLook& {
+    return seen_[(newest_ - std::size_t(back)) & (kSeen - 1)];
+  };
+  // The round: the shortest that repeats over every quiet look seen, so that a run of the same
+  // look shorter than those is never taken for a round.
+  for (int round = 1; round <= kMaxRound; ++round) {
+    bool same = true;
+    for (int i = 0; i + round < kQuietLooksFirst && same; ++i) {
+      same = at(i).site == at(i + round).site &&
+             at(i).us - at(i + 1).us == at(i + round).us - at(i + round + 1).us;
+    }
+    if (!same) continue;
+    const uint64_t now = at(0).us, roundUs = now - at(round).us;
+    if (now >= targetUs) return;
+    // The rounds passed must all end before the target: the look that ends the last of them
+    // comes before it, as it would have one by one.
+    const uint64_t rounds = (targetUs - 1 - now) / roundUs;
+    if (rounds == 0) return;
+    const uint64_t passedUs = rounds * roundUs;
+    c.AdvanceClockUs(passedUs);
+    looksPassed_ += rounds * uint64_t(round);
+    // The looks seen stay those of the last rounds passed.
+    for (SeenLook& s : seen_) s.us += passedUs;
+    return;
+  }
 }
 
 void HeadlessFrontend::Delay(Console& c, uint32_t ms) {
@@ -180,7 +282,7 @@ void HeadlessFrontend::Delay(Console& c, uint32_t ms) {
 void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
   switch (command.kind) {
     case ScriptCommand::Move:
-      c.QueueMove(command.x, command.y);
+      c.QueueMove(command.X(), command.Y());
       break;
     case ScriptCommand::Press:
       c.QueueButtons(c.QueuedButtons() | command.button);
@@ -192,29 +294,31 @@ void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
       c.QueueKey(command.key);
       break;
     case ScriptCommand::Type:
-      for (char ch : command.text) c.QueueKey({static_cast<uint8_t>(ch), LetterScan(ch)});
+      for (char ch : script_.Text(command)) c.QueueKey({static_cast<uint8_t>(ch), LetterScan(ch)});
       break;
     case ScriptCommand::Wait:
       break;
     case ScriptCommand::Snapshot:
-      if (!WriteSnapshot(c, command.text)) {
-        throw MachineOff{kExitCannotWrite, "cannot write the snapshot " + command.text};
+      if (const std::string file(script_.Text(command)); !WriteSnapshot(c, file)) {
+        throw MachineOff{kExitCannotWrite, "cannot write the snapshot " + Printable(file)};
       }
       break;
   }
 }
 
 bool LoadScript(const char* programName, const std::string& path, const std::string& shownName,
-                std::vector<ScriptCommand>& commands) {
+                Script& commands) {
   std::string source;
   if (!ReadRegularFile(path, kMaxScriptBytes, source)) {
-    std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", programName, shownName.c_str());
+    std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", programName,
+                 Printable(shownName).c_str());
     return false;
   }
   std::string error;
   auto parsed = ParseScript(source, error);
   if (!parsed) {
-    std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", programName, shownName.c_str(), error.c_str());
+    std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", programName, Printable(shownName).c_str(),
+                 error.c_str());
     return false;
   }
   commands = std::move(*parsed);

@@ -37,7 +37,7 @@ class NativeChoice final : public FrontendChoice {
 
  private:
   bool headless_ = false;
-  std::vector<ScriptCommand> script_;
+  Script script_;
   std::unique_ptr<Recorder> record_;
 };
 

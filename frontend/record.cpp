@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "frontend/pc_keys.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/printable.h"
 
 namespace pc {
 
@@ -50,7 +51,7 @@ std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const
   const HostFile file = OpenForAppending(path);
   struct stat st {};
   if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
-    error = "PC_RECORD: cannot write " + path;
+    error = "PC_RECORD: cannot write " + Printable(path);
     return nullptr;
   }
   return std::unique_ptr<Recorder>(new Recorder(programName, path, heading));
@@ -62,7 +63,7 @@ void Recorder::Begin() {
   file_ = CreateRegularFile(path_).release();
   if (file_ == nullptr) {
     std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; nothing is recorded\n",
-                 programName_.c_str(), path_.c_str());
+                 programName_.c_str(), Printable(path_).c_str());
     return;
   }
   Line("# " + (heading_.empty() ? "input recorded in the window; replay with PC_SCRIPT=" + path_
@@ -80,7 +81,7 @@ void Recorder::Line(const std::string& line) {
   if (!ok) {
     // The program goes on; only the recording stops, and says so once.
     std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; the recording stops here\n",
-                 programName_.c_str(), path_.c_str());
+                 programName_.c_str(), Printable(path_).c_str());
     std::fclose(file_);
     file_ = nullptr;
   }

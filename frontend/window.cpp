@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 #include <vector>
 
+#include "frontend/live_view.h"
 #include "frontend/record.h"
 #include "frontend/window_geometry.h"
 #include "frontend/window_input.h"
@@ -29,9 +29,6 @@ namespace {
 // Events are fetched at most this often while the program polls and draws; an idle wait
 // fetches at once.
 constexpr uint64_t kPumpIntervalUs = 250;
-// This many looks in a row without a drawing call or input are a program waiting for input (a
-// program at work draws between every few looks).
-constexpr int kIdleLooks = 20;
 // An idle look sleeps at most this long: machine time is real time, and code that reads the
 // machine's clock (the front end's tests do) must see it move while no event comes.
 constexpr int kIdleWaitLimitMs = 1000;
@@ -41,10 +38,6 @@ constexpr uint64_t kDelaySliceUs = 20'000;
 constexpr uint64_t kAudioIdleUs = 2'000'000;
 // At the end, a beep still under way may take this long to play out.
 constexpr uint64_t kAudioDrainUs = 250'000;
-constexpr uint64_t kDefaultRefreshUs = 1'000'000 / 60;
-
-// Phosphor colours of the two-colour displays; F10 steps through them.
-constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
 
 // The driver's pointer in screen pixels: '#' black, 'o' white, '.' the picture shows through.
 constexpr int kPointerW = 12, kPointerH = 16;
@@ -134,8 +127,7 @@ class SdlSession {
 
 class WindowFrontend final : public Frontend {
  public:
-  WindowFrontend(Console& c, Recorder* record)
-      : record_(record), originClockUs_(c.ClockUs()), lastClockUs_(c.ClockUs()) {
+  WindowFrontend(Console& c, Recorder* record) : record_(record), view_(NowUs(), c.ClockUs()) {
     StartAudio();
   }
   ~WindowFrontend() override;
@@ -185,29 +177,15 @@ class WindowFrontend final : public Frontend {
   SdlPtr<SDL_Texture> picture_;
   SdlPtr<SDL_Texture> pointer_;
   bool fullScreen_ = false;
-  std::size_t tint_ = 0;
-  uint64_t refreshUs_ = kDefaultRefreshUs;
-
-  // What the screen shows now, to tell a new frame from a redraw of the same one.
+  // The window must be drawn again though the picture is the same (exposed, resized).
   bool dirty_ = false;
-  uint64_t seenVersion_ = ~0ull;
-  std::vector<uint8_t> shownPixels_;
-  // The rows where the shown page differs from the picture's texture, which is what
-  // shownPixels_ holds; the next present uploads only these (all of them when `staleAll_`).
-  gfx::RowRange staleRows_;
-  bool staleAll_ = true;
-  bool shownPointer_ = false;
-  int shownPointerX_ = -1, shownPointerY_ = -1;
-  uint64_t nextPresentUs_ = 0;
 
   WindowInput input_;
   Recorder* record_;  // for notes and the last wait; it hears the input at the console
 
-  const uint64_t originUs_ = NowUs();
-  const uint64_t originClockUs_;
-  uint64_t lastClockUs_;
+  // The clock, the pacing, what changed and the colours; the texture holds the shown picture.
+  LiveView view_;
   uint64_t lastPumpUs_ = 0;
-  int idleLooks_ = 0;
 
   WindowStats stats_;
 };
@@ -333,15 +311,14 @@ void WindowFrontend::OpenWindow(Console& c) {
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0) {
-    refreshUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
+    view_.SetRefreshUs(1'000'000 / uint64_t(mode.refresh_rate));
   }
   SDL_ShowWindow(window_.get());
   SDL_StartTextInput();
   // The recording begins with the first window a person can give input to.
   if (record_) record_->Begin();
   dirty_ = true;
-  seenVersion_ = ~0ull;
-  staleAll_ = true;
+  view_.ShowAll();
   Present(c);
 }
 
@@ -388,9 +365,8 @@ void WindowFrontend::TranslateEvent(Console& c, const SDL_Event& e) {
       Screenshot(c);
       break;
     case WindowAction::NextTint:
-      tint_ = (tint_ + 1) % std::size(kTints);
+      view_.NextTint();
       dirty_ = true;
-      staleAll_ = true;
       break;
     // The host's cursor hides over the picture, where the driver's pointer stands for it.
     case WindowAction::PointerOnPicture:
@@ -415,82 +391,43 @@ int WindowFrontend::Pump(Console& c) {
 }
 
 bool WindowFrontend::PictureChanged(Console& c) {
-  if (c.ShownVersion() != seenVersion_) {
-    seenVersion_ = c.ShownVersion();
-    // Only the rows drawing went through can differ from what the screen shows.
-    const gfx::RowRange rows = c.TakeChangedRows();
-    const std::vector<uint8_t>& page = c.ShownPage();
-    const std::size_t width = std::size_t(c.Display().width);
-    if (page.size() != shownPixels_.size()) {
-      dirty_ = true;
-      staleAll_ = true;
-    } else if (!rows.empty()) {
-      // Narrowed to the first and the last row that differ: a redraw of the same picture
-      // uploads nothing, an edited cell only its own rows.
-      auto differs = [&](int y) {
-        const std::size_t at = std::size_t(y) * width;
-        return std::memcmp(page.data() + at, shownPixels_.data() + at, width) != 0;
-      };
-      int top = rows.top, bottom = rows.bottom;
-      while (top <= bottom && !differs(top)) ++top;
-      while (bottom > top && !differs(bottom)) --bottom;
-      if (top <= bottom) {
-        dirty_ = true;
-        staleRows_.top = staleRows_.empty() ? top : std::min(staleRows_.top, top);
-        staleRows_.bottom = std::max(staleRows_.bottom, bottom);
-      }
-    }
-  }
-  const bool pointer = c.PointerVisible();
-  if (pointer != shownPointer_ ||
-      (pointer && (c.PointerX() != shownPointerX_ || c.PointerY() != shownPointerY_))) {
-    dirty_ = true;
-  }
+  if (view_.TakeChanges(c)) dirty_ = true;
+  if (view_.PointerMoved(c.PointerVisible(), c.PointerX(), c.PointerY())) dirty_ = true;
   return dirty_;
 }
 
 // At most one picture per display refresh: a program that draws faster waits here for its turn,
 // so that every frame it draws before it looks for input is seen.
 void WindowFrontend::Present(Console& c) {
-  if (NowUs() < nextPresentUs_) WaitUntil(c, nextPresentUs_);
+  if (NowUs() < view_.NextPresentUs()) WaitUntil(c, view_.NextPresentUs());
   const uint64_t start = NowUs();
   Render(c);
-  nextPresentUs_ = std::max(nextPresentUs_ + refreshUs_, start + refreshUs_ * 3 / 4);
+  view_.Presented(start);
 }
 
 void WindowFrontend::Render(const Console& c) {
   const gfx::DisplayInfo d = c.Display();
   const std::vector<uint8_t>& pixels = c.ShownPage();
-  std::array<uint32_t, 256> palette{};
-  const std::vector<uint32_t> colours = c.Palette();
-  std::copy(colours.begin(), colours.end(), palette.begin());
-  if (d.colours == 2) palette[1] = kTints[tint_];
+  const std::array<uint32_t, 256> palette = view_.Colours(c);
 
   // Only the rows that changed go to the texture.
-  if (staleAll_ || pixels.size() != shownPixels_.size()) {
-    staleRows_ = {0, d.height - 1};
-    shownPixels_.resize(pixels.size());
-  }
+  const gfx::RowRange stale = view_.StaleRows(c);
   void* texels = nullptr;
   int pitch = 0;
-  const SDL_Rect stale{0, staleRows_.top, d.width, staleRows_.bottom - staleRows_.top + 1};
+  const SDL_Rect rect{0, stale.top, d.width, stale.bottom - stale.top + 1};
   const bool locked =
-      !staleRows_.empty() && SDL_LockTexture(picture_.get(), &stale, &texels, &pitch) == 0;
+      !stale.empty() && SDL_LockTexture(picture_.get(), &rect, &texels, &pitch) == 0;
   if (locked) {
-    for (int y = staleRows_.top; y <= staleRows_.bottom; ++y) {
+    for (int y = stale.top; y <= stale.bottom; ++y) {
       auto* row =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + (y - staleRows_.top) * pitch);
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(texels) + (y - stale.top) * pitch);
       const uint8_t* src = pixels.data() + std::size_t(y) * d.width;
       for (int x = 0; x < d.width; ++x) row[x] = palette[src[x]];
     }
     SDL_UnlockTexture(picture_.get());
-    const std::size_t at = std::size_t(staleRows_.top) * d.width;
-    std::memcpy(shownPixels_.data() + at, pixels.data() + at,
-                std::size_t(stale.h) * std::size_t(d.width));
   }
   // A texture that could not be locked is filled whole at the next present.
-  staleAll_ = !locked && !staleRows_.empty();
-  staleRows_ = {};
+  view_.Shown(c, locked || stale.empty());
 
   int ow = 1, oh = 1;
   SDL_GetRendererOutputSize(renderer_.get(), &ow, &oh);
@@ -511,10 +448,7 @@ void WindowFrontend::Render(const Console& c) {
   ++stats_.presents;
 
   dirty_ = false;
-  seenVersion_ = c.ShownVersion();
-  shownPointer_ = pointer;
-  shownPointerX_ = c.PointerX();
-  shownPointerY_ = c.PointerY();
+  view_.PointerShown(pointer, c.PointerX(), c.PointerY());
 }
 
 bool WindowFrontend::WaitForEvent(int ms) {
@@ -548,12 +482,11 @@ void WindowFrontend::WaitUntil(Console& c, uint64_t deadlineUs) {
 
 // Machine time is real time since the front end started.
 uint64_t WindowFrontend::MachineUs() const {
-  return std::max(lastClockUs_, originClockUs_ + (NowUs() - originUs_));
+  return view_.MachineUs(NowUs());
 }
 
 void WindowFrontend::SyncClock(Console& c) {
-  lastClockUs_ = MachineUs();
-  c.SetClockUs(lastClockUs_);
+  c.SetClockUs(MachineUs());
 }
 
 // F12: the shown page into the current folder, the name on standard error.
@@ -581,21 +514,19 @@ void WindowFrontend::IdleAudio() {
 // between looks runs at full speed; its pictures are paced by Present.
 void WindowFrontend::Look(Console& c) {
   ShowGraphics(c);
-  const bool drew = c.ShownVersion() != seenVersion_;
+  const bool drew = view_.Drew(c);
   bool active = NowUs() - lastPumpUs_ >= kPumpIntervalUs && Pump(c) > 0;
   SyncClock(c);
   if (window_ && PictureChanged(c)) {
     Present(c);
     active = true;
   }
-  if (active || drew || c.InputQueued()) {
-    idleLooks_ = 0;
-  } else if (++idleLooks_ >= kIdleLooks) {
+  if (view_.IdleLook(active || drew || c.InputQueued())) {
     ++stats_.idleWaits;
     // The wait fetches events itself; they need taking only when one came.
     const bool event = WaitForEvent(IdleWaitMs());
     lastPumpUs_ = NowUs();
-    if (event && Pump(c) > 0) idleLooks_ = 0;
+    if (event && Pump(c) > 0) view_.Active();
   }
   IdleAudio();
   SyncClock(c);
@@ -606,14 +537,14 @@ void WindowFrontend::Delay(Console& c, uint32_t ms) {
   const uint64_t deadline = NowUs() + uint64_t(ms) * 1000;
   Pump(c);
   for (;;) {
-    if (window_ && PictureChanged(c) && nextPresentUs_ <= deadline) Present(c);
+    if (window_ && PictureChanged(c) && view_.NextPresentUs() <= deadline) Present(c);
     const uint64_t now = NowUs();
     if (now >= deadline) break;
     WaitUntil(c, std::min(deadline, now + kDelaySliceUs));
   }
   // Input that came during the delay reaches the program when it next looks, in order.
   SyncClock(c);
-  idleLooks_ = 0;
+  view_.Active();
 }
 
 void WindowFrontend::Sound(Console&, uint16_t hz) {

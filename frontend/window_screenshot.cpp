@@ -1,8 +1,8 @@
 #include "frontend/window_screenshot.h"
 
 #include "machine/console.h"
-#include "machine/gfx/png_file.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/png_file.h"
 
 namespace pc {
 

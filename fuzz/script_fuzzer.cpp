@@ -20,8 +20,9 @@ void CheckRecordedKey(pc::Key k) {
   pc::Key got;
   if (c.kind == pc::ScriptCommand::Key) {
     got = c.key;
-  } else if (c.kind == pc::ScriptCommand::Type && c.text.size() == 1) {
-    got = {uint8_t(c.text[0]), pc::LetterScan(c.text[0])};  // as the replay pushes it
+  } else if (c.kind == pc::ScriptCommand::Type && replay->Text(c).size() == 1) {
+    const char ch = replay->Text(c)[0];
+    got = {uint8_t(ch), pc::LetterScan(ch)};  // as the replay pushes it
   } else {
     std::abort();
   }
@@ -40,23 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   for (const pc::ScriptCommand& c : *script) {
-    if (c.line < 1) std::abort();
     switch (c.kind) {
       case pc::ScriptCommand::Move:
-        if (c.x < -32768 || c.x > 32767 || c.y < -32768 || c.y > 32767) std::abort();
+        if (c.X() < -32768 || c.X() > 32767 || c.Y() < -32768 || c.Y() > 32767) std::abort();
         break;
       case pc::ScriptCommand::Press:
       case pc::ScriptCommand::Release:
         if (c.button != 1 && c.button != 2 && c.button != 4) std::abort();
         break;
       case pc::ScriptCommand::Snapshot:
-        if (c.text.empty()) std::abort();
+        if (script->Text(c).empty()) std::abort();
         break;
       case pc::ScriptCommand::Key:
         CheckRecordedKey(c.key);
         break;
       case pc::ScriptCommand::Wait:
-        if (c.ms > 86'400'000) std::abort();
+        if (c.value > 86'400'000) std::abort();
         break;
       default:
         break;

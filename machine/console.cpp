@@ -32,6 +32,14 @@ uint16_t Console::QueuedButtons() const {
   return m_.mouse.buttons();
 }
 
+bool Console::InputHeld() const {
+  if (!changeUnread_) return queue_.empty();
+  for (const Input& in : queue_) {
+    if (in.kind == Input::Key) return false;  // keys never wait
+  }
+  return true;
+}
+
 void Console::Apply() {
   const uint64_t now = m_.clockUs;
   if (listener_ != nullptr) listener_->Start(now);
@@ -62,6 +70,7 @@ void Console::Apply() {
       holdUntilUs_ = now + kButtonHoldUs;
     }
     it = queue_.erase(it);
+    ++activity_;
   }
   if (listener_ != nullptr) listener_->Flush(now);
 }

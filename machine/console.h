@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/gfx/display.h"
@@ -59,6 +60,8 @@ class Console {
   // The buttons as the queue will leave them.
   uint16_t QueuedButtons() const;
   bool InputQueued() const { return !queue_.empty(); }
+  // What is queued waits until the program reads the mouse: no look applies any of it before.
+  bool InputHeld() const;
   void SetListener(InputListener* listener) { listener_ = listener; }
 
   // ---- Time.
@@ -88,9 +91,22 @@ class Console {
   uint16_t Buttons() const;  // as the program sees them
   uint16_t Tone() const;     // the speaker's frequency, 0 when silent
 
-  // ---- For the machine: the program looks at the keyboard or the mouse, and reads the mouse.
+  // ---- The program's looks, for a front end that moves the clock on while the program only
+  // waits: which call looks now (the same code for the same call), and a count that moves
+  // whenever the program has done anything but look and wait (every call of the run-time
+  // interface but those; a mouse read that changes nothing is a look), or input has reached it.
+  uint32_t LookSite() const { return lookSite_; }
+  uint64_t Activity() const { return activity_; }
+
+  // ---- For the machine: the program looks at the keyboard or the mouse (from `site`), and
+  // reads the mouse (true when that read a change the program had not seen); it calls the
+  // run-time interface, or a call counted so turns out to be only a look.
   void Apply();
-  void MouseRead() { changeUnread_ = false; }
+  bool NeedsApply() const { return !queue_.empty() || listener_ != nullptr; }
+  void SetLookSite(uint32_t site) { lookSite_ = site; }
+  bool MouseRead() { return std::exchange(changeUnread_, false); }
+  void CountActivity() { ++activity_; }
+  void UncountActivity() { --activity_; }
 
  private:
   struct Input {
@@ -104,6 +120,8 @@ class Console {
   std::deque<Input> queue_;
   bool changeUnread_ = false;  // a button change the program has not read yet
   uint64_t holdUntilUs_ = 0;   // no next button change before this machine time
+  uint64_t activity_ = 0;
+  uint32_t lookSite_ = 0;
   InputListener* listener_ = nullptr;
   mutable std::vector<uint8_t> blank_;  // the shown page of the text screen
 };

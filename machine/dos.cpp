@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "machine/dos_names.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 #include "machine/machine.h"
 #include "machine/run_time.h"
 
@@ -14,12 +14,20 @@ namespace dos {
 
 namespace {
 
+// Every call of the program reaches the machine through these two, and counts as activity;
+// looking and waiting go past them (`Looking`).
 pc::Machine& M() {
-  return pc::Machine::Current();
+  pc::Machine& m = pc::Machine::Current();
+  m.console().CountActivity();
+  return m;
 }
 
 pc::RunTime& R() {
-  return pc::RunTimeOf(pc::Machine::Current());
+  return pc::RunTimeOf(M());
+}
+
+pc::Machine& Looking() {
+  return pc::Machine::Current();
 }
 
 }  // namespace
@@ -62,27 +70,29 @@ uint32_t MemAvail() {
 }
 
 bool KeyPressed() {
-  pc::Machine& m = M();
-  m.Look();
-  return R().pendingScan >= 0 || !m.keyboard.Empty();
+  pc::Machine& m = Looking();
+  m.Look(pc::Machine::kLookKeyPressed);
+  return pc::RunTimeOf(m).pendingScan >= 0 || !m.keyboard.Empty();
 }
 
 char ReadKey() {
-  pc::Machine& m = M();
-  pc::RunTime& rt = R();
+  pc::Machine& m = Looking();
+  pc::RunTime& rt = pc::RunTimeOf(m);
   if (rt.pendingScan >= 0) {
+    m.console().CountActivity();
     const char scan = char(rt.pendingScan);
     rt.pendingScan = -1;
     return scan;
   }
-  while (m.keyboard.Empty()) m.Look();
+  while (m.keyboard.Empty()) m.Look(pc::Machine::kLookReadKey);
+  m.console().CountActivity();
   const pc::Key k = m.keyboard.Pop();
   if (k.character == 0) rt.pendingScan = k.scan;
   return char(k.character);
 }
 
 void Delay(uint16_t ms) {
-  M().Delay(ms);
+  Looking().Delay(ms);
 }
 
 void Sound(uint16_t hz) {
@@ -174,6 +184,7 @@ pc::SafeSave* SaveOf(File& f) {
 }  // namespace
 
 int Rewrite(File& f) {
+  M();  // the call counts as activity
   if (f.handle != nullptr) Close(f);
   auto save = std::make_unique<pc::SafeSave>();
   const int e = save->Begin(pc::HostPath(f.name));
@@ -194,6 +205,7 @@ int BlockWrite(File& f, FarPtr data, uint16_t count, uint16_t& written) {
 }
 
 int Close(File& f) {
+  M();  // the call counts as activity
   if (f.handle == nullptr) return kFileNotOpen;
   std::unique_ptr<pc::SafeSave> save(SaveOf(f));
   f.handle = nullptr;

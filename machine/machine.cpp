@@ -11,14 +11,15 @@
 #include <exception>
 #include <new>
 
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/printable.h"
 
 namespace pc {
 
 namespace {
 
 // A fatal signal while the program runs becomes a run-time error: the handler jumps back to
-// Machine::Run, which then runs the exit chain like for any other run-time error.
+// Machine::Run, which ends the run with that error and nothing else of the program.
 sigjmp_buf* g_signalTarget = nullptr;
 constexpr bool kTrapHostFaults = PC_TRAP_HOST_FAULTS;
 
@@ -170,10 +171,18 @@ void Machine::MouseService(dos::Registers& r) {
   // Reading the position or the presses is a look at the mouse: machine time moves on and the
   // front end delivers, so a program that polls only the mouse still sees the hand move. The
   // read lets the console show the next button change.
-  const bool read = r.ax == 3 || r.ax == 5;
-  if (read) Look();
+  const uint16_t function = r.ax;
+  const bool read = function == 3 || function == 5;
+  if (!read) {
+    mouse.Handle(r);
+    return;
+  }
+  // The interrupt counted as activity; a read that changes nothing is only a look.
+  console_.UncountActivity();
+  Look(LookMouse(function, r.bx));
   mouse.Handle(r);
-  if (read) console_.MouseRead();
+  const bool pressesTaken = function == 5 && r.bx != 0;
+  if (console_.MouseRead() || pressesTaken) console_.CountActivity();
 }
 
 RunTime& RunTimeOf(Machine& m) {
@@ -183,10 +192,11 @@ const RunTime& RunTimeOf(const Machine& m) {
   return m.runTime_;
 }
 
-void Machine::Look() {
+void Machine::Look(uint32_t site) {
   clockUs += 10;
+  console_.SetLookSite(site);
   if (frontend_ != nullptr) frontend_->Look(console_);
-  console_.Apply();
+  if (console_.NeedsApply()) console_.Apply();
 }
 
 void Machine::Delay(uint32_t ms) {
@@ -211,7 +221,7 @@ void Machine::Log(const std::string& line) {
   // Said once: a log that stopped taking lines (a full disk) would otherwise fail unseen.
   if (!written && !logFailed_) {
     logFailed_ = true;
-    Message("PC_LOG: cannot write " + settings.logFile + ": " + std::strerror(errno));
+    Message("PC_LOG: cannot write " + Printable(settings.logFile) + ": " + std::strerror(errno));
   }
   std::clearerr(log_);
 }

@@ -2,12 +2,6 @@
 // screen, clock and the run-time state of the one program that runs on it.
 #pragma once
 
-// The front ends and the graphics service are built without the machine's insides: they reach
-// it through the console and the service's host.
-#ifdef PC_WITHOUT_MACHINE_H
-#error "machine/machine.h is not for this file: a front end has the console, the service its host"
-#endif
-
 #include <cassert>
 #include <cstdint>
 #include <cstdio>
@@ -104,7 +98,13 @@ class Machine final : private gfx::ServiceHost {
   void MouseService(dos::Registers& r);
 
   // Every look at the keyboard or the mouse: machine time moves on and the front end delivers.
-  void Look();
+  // `site` tells which call looks (kLook...), the same code for the same call.
+  void Look(uint32_t site = kLookOther);
+  static constexpr uint32_t kLookOther = 0, kLookKeyPressed = 1, kLookReadKey = 2;
+  // A mouse read: the function and, for function 5, the button asked about.
+  static constexpr uint32_t LookMouse(uint16_t function, uint16_t button) {
+    return 0x10000u | uint32_t(function) << 8 | (function == 5 ? button & 0xFFu : 0u);
+  }
   void Delay(uint32_t ms);
   void Log(const std::string& line) override;
 

@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "machine/dos_types.h"
 
@@ -13,12 +15,16 @@ constexpr uint32_t kMemorySize = 1u << 20;
 
 class Memory {
  public:
-  Memory() : bytes_(kMemorySize, 0) {}
+  // Zeroed by the system as its pages are first touched: a run pays only for the memory its
+  // program reaches.
+  Memory() : bytes_(static_cast<uint8_t*>(std::calloc(kMemorySize, 1))) {
+    if (bytes_ == nullptr) throw std::bad_alloc();
+  }
 
   // Host view of [linear, linear + length); nullptr when the range leaves the memory.
   uint8_t* At(uint32_t linear, std::size_t length) {
     if (linear > kMemorySize || length > kMemorySize - linear) return nullptr;
-    return bytes_.data() + linear;
+    return bytes_.get() + linear;
   }
   uint8_t* At(dos::FarPtr p, std::size_t length) { return At(dos::Linear(p), length); }
 
@@ -34,12 +40,15 @@ class Memory {
   // The linear address an interrupt vector points at. The table is the first 1 KiB, always
   // inside the memory, so the bytes are read without the range tests.
   uint32_t VectorTarget(uint8_t vector) const {
-    const uint8_t* v = bytes_.data() + vector * 4u;
+    const uint8_t* v = bytes_.get() + vector * 4u;
     return uint32_t(v[2] | v[3] << 8) * 16u + uint32_t(v[0] | v[1] << 8);
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  struct Free {
+    void operator()(uint8_t* p) const { std::free(p); }
+  };
+  std::unique_ptr<uint8_t[], Free> bytes_;
 };
 
 inline dos::FarPtr FarFromLinear(uint32_t linear) {

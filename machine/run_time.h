@@ -2,10 +2,6 @@
 // calls. Only the run-time itself and the machine that ends the program reach it.
 #pragma once
 
-#ifdef PC_WITHOUT_MACHINE_H
-#error "machine/run_time.h is the DOS run-time's own"
-#endif
-
 #include <cstdint>
 
 #include "machine/dos.h"

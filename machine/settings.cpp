@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "machine/host/printable.h"
+
 namespace pc {
 
 namespace {
@@ -23,7 +25,8 @@ bool ParseWhole(const char* text, long lo, long hi, long& out) {
 }
 
 // Plain decimal digits with at most one decimal point and a digit on either side of it, as in
-// 2 or 0.25: no sign, no blanks, no exponent, no other base.
+// 2 or 0.25: no sign, no blanks, no exponent, no other base, and no leading zero before the
+// point but the one of a number below 1 (00.5 and 02 are refused).
 bool ParseDecimal(const char* text, double& out) {
   const std::string_view v(text);
   const std::size_t point = v.find('.');
@@ -33,7 +36,8 @@ bool ParseDecimal(const char* text, double& out) {
     return !part.empty() && part.size() <= 9 &&
            part.find_first_not_of("0123456789") == std::string_view::npos;
   };
-  if (!digits(whole) || !digits(fraction)) return false;
+  if (!digits(whole) || !digits(fraction) || (whole.size() > 1 && whole.front() == '0'))
+    return false;
   double value = 0;
   for (char c : whole) value = value * 10 + (c - '0');
   double scale = 1;
@@ -55,6 +59,11 @@ bool ParseSwitch(const char* text, bool& out) {
   return false;
 }
 
+// A refused value as its line quotes it.
+std::string Shown(const char* value) {
+  return Printable(value, kMaxQuotedChars);
+}
+
 }  // namespace
 
 std::optional<Settings> SettingsFromEnvironment(std::string& error) {
@@ -62,27 +71,27 @@ std::optional<Settings> SettingsFromEnvironment(std::string& error) {
   if (const char* v = std::getenv("PC_DISPLAY")) {
     long n = 0;
     if (!ParseWhole(v, 1, 4, n)) {
-      error = "PC_DISPLAY must be a display type from 1 to 4, not '" + std::string(v) + "'";
+      error = "PC_DISPLAY must be a display type from 1 to 4, not '" + Shown(v) + "'";
       return std::nullopt;
     }
     s.displayType = int(n);
   }
   if (const char* v = std::getenv("PC_KERNEL")) {
     if (!ParseSwitch(v, s.kernelInstalled)) {
-      error = "PC_KERNEL must be 'off' or 'on', not '" + std::string(v) + "'";
+      error = "PC_KERNEL must be 'off' or 'on', not '" + Shown(v) + "'";
       return std::nullopt;
     }
   }
   if (const char* v = std::getenv("PC_MOUSE")) {
     if (!ParseSwitch(v, s.mousePresent)) {
-      error = "PC_MOUSE must be 'off' or 'on', not '" + std::string(v) + "'";
+      error = "PC_MOUSE must be 'off' or 'on', not '" + Shown(v) + "'";
       return std::nullopt;
     }
   }
   if (const char* v = std::getenv("PC_HEAP_KB")) {
     long n = 0;
     if (!ParseWhole(v, 0, 572, n)) {
-      error = "PC_HEAP_KB must be a size in KiB from 0 to 572, not '" + std::string(v) + "'";
+      error = "PC_HEAP_KB must be a size in KiB from 0 to 572, not '" + Shown(v) + "'";
       return std::nullopt;
     }
     s.heapKb = uint32_t(n);
@@ -104,7 +113,7 @@ std::optional<Settings> SettingsFromEnvironment(std::string& error) {
   if (const char* v = std::getenv("PC_SCALE")) {
     double d = 0;
     if (!ParseDecimal(v, d) || !(d >= 0.25 && d <= 16)) {
-      error = "PC_SCALE must be a scale factor from 0.25 to 16, not '" + std::string(v) + "'";
+      error = "PC_SCALE must be a scale factor from 0.25 to 16, not '" + Shown(v) + "'";
       return std::nullopt;
     }
     s.scale = d;

@@ -7,7 +7,8 @@
 #include <filesystem>
 
 #include "machine/exit_status.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/printable.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -19,12 +20,12 @@ namespace {
 bool CheckFiles(const Settings& s, std::string& error) {
   std::error_code ec;
   if (!std::filesystem::is_directory(s.printDir, ec)) {
-    error = "PC_PRINT_DIR: " + s.printDir + " is not a folder";
+    error = "PC_PRINT_DIR: " + Printable(s.printDir) + " is not a folder";
     return false;
   }
   if (!s.logFile.empty()) {
     if (!OpenForAppending(s.logFile)) {
-      error = "PC_LOG: cannot write " + s.logFile;
+      error = "PC_LOG: cannot write " + Printable(s.logFile);
       return false;
     }
   }

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "kernel/main_edition.h"
-#include "toolkit/dialog_draw.h"
+#include "toolkit/dialog_field.h"
 #include "toolkit/key_codes.h"
 #include "toolkit/point_in_rect.h"
 

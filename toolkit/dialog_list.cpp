@@ -6,7 +6,7 @@
 #include "kernel/main_edition.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/dialog_chain.h"
-#include "toolkit/dialog_draw.h"
+#include "toolkit/dialog_field.h"
 #include "toolkit/scroll_bar.h"
 
 using namespace kernel_main;

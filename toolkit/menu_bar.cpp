@@ -137,10 +137,6 @@ Menu* TitleForAltCode(const MenuBar& bar, char code) {
   return nullptr;
 }
 
-void DiscardKeys() {
-  while (dos::KeyPressed()) dos::ReadKey();
-}
-
 // Puts back what the open title covered. Inside the pull-down the clip window is the box, which
 // leaves out the title's highlight, so the whole screen is allowed for the restore.
 void CloseTitle(bool& areaSaved) {
@@ -433,6 +429,10 @@ void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved) {
       PatternHLine(t.boxLeft + 1, t.boxRight - 1, mid, MenuLineColour);
     }
   }
+}
+
+void DiscardKeys() {
+  while (dos::KeyPressed()) dos::ReadKey();
 }
 
 void PollMenuBar(MenuBar& bar, bool& chosen, bool& areaSaved, char& key, char& extKey,

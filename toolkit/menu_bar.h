@@ -75,6 +75,10 @@ void LayoutMenus(MenuBar& bar);
 // clip window is left at the pull-down (or at the saved area for a title without entries).
 void DrawPullDown(MenuBar& bar, Menu& t, bool& areaSaved);
 
+// Throws away every key waiting in the keyboard buffer, as each pass of PollMenuBar does while a
+// button is down outside the bar: keys typed during a press are not commands.
+void DiscardKeys();
+
 // Waits for and handles input until a title or entry is chosen (`chosen`; the flags in the
 // records tell which), a mouse button is down outside the bar, or a key arrives that opens no
 // title (`key`, or 0 and `extKey` for an extended key). With `areaSaved` the chosen title's

@@ -23,46 +23,41 @@ namespace pc {
 namespace {
 
 // The browser gets its turn at least this often, so the page never hangs on the program.
-constexpr double kYieldMs = 8;
-constexpr double kRefreshMs = 1000.0 / 60;
+constexpr uint64_t kYieldUs = 8'000;
 // Files written are looked for this often.
-constexpr double kScanMs = 100;
-// After this many looks in a row with nothing drawn and no input, a look sleeps this long.
-constexpr int kIdleLooks = 20;
+constexpr uint64_t kScanUs = 100'000;
+// An idle look (see LiveView::IdleLook) sleeps this long.
 constexpr double kIdleWaitMs = 4;
-// Phosphor colours of the two-colour displays; F10 steps through them, as in the window.
-constexpr uint32_t kTints[] = {0xFFFFFF, 0xFFB000, 0x33FF33};
-
-WebFrontend* g_active = nullptr;
-
-double NowMs() {
-  return emscripten_get_now();
-}
 
 // What the page is told of a replay.
 constexpr int kReplayRuns = 1;
 constexpr int kReplayEnded = 2;
 constexpr int kReplayTakenOver = 3;
 
+WebFrontend* g_active = nullptr;
+
+uint64_t NowUs() {
+  return uint64_t(emscripten_get_now() * 1000);
+}
+
 }  // namespace
 
-WebFrontend::WebFrontend(Console& c, WebOptions o) : console_(c), fast_(o.fast), record_(o.record) {
+WebFrontend::WebFrontend(Console& c, WebOptions o)
+    : console_(c), fast_(o.fast), record_(o.record), view_(NowUs(), c.ClockUs()) {
   if (o.script) {
     replay_.emplace(std::move(*o.script));
     web_js_replay(kReplayRuns);
   }
-  originMs_ = NowMs();
-  originClockUs_ = c.ClockUs();
-  lastYieldMs_ = originMs_;
+  lastYieldUs_ = NowUs();
   if (record_ != nullptr) record_->Begin();
   g_active = this;
 }
 
 WebFrontend::~WebFrontend() {
-  if (console_.Graphics() && PictureChanged()) Present();
-  if (record_ != nullptr) record_->Finish(replay_ ? console_.ClockUs() : RealClockUs());
+  if (console_.Graphics() && view_.TakeChanges(console_)) Present();
   // The program has ended: its pointer goes with it.
-  if (shownPointer_) web_js_pointer(0, shownX_, shownY_);
+  if (view_.PointerVisible()) web_js_pointer(0, view_.PointerX(), view_.PointerY());
+  if (record_ != nullptr) record_->Finish(replay_ ? console_.ClockUs() : view_.MachineUs(NowUs()));
   if (g_active == this) g_active = nullptr;
 }
 
@@ -72,7 +67,7 @@ WebFrontend* WebFrontend::Active() {
 
 void WebFrontend::WindowKey(int fn) {
   if (fn == 10) {
-    tint_ = (tint_ + 1) % 3;
+    view_.NextTint();
   } else if (fn == 12) {
     screenshotAsked_ = true;
   }
@@ -85,83 +80,64 @@ void WebFrontend::TakeOver() {
 void WebFrontend::GoLive(int reason) {
   replay_.reset();
   fast_ = false;
-  originMs_ = NowMs();
-  originClockUs_ = console_.ClockUs();
-  idleLooks_ = 0;
+  view_.RestartClock(NowUs(), console_.ClockUs());
+  view_.Active();
   web_js_replay(reason);
 }
 
 std::string WebFrontend::RecordingTail() const {
   if (record_ == nullptr) return "";
-  return record_->Tail(replay_ ? console_.ClockUs() : RealClockUs());
+  return record_->Tail(replay_ ? console_.ClockUs() : view_.MachineUs(NowUs()));
 }
 
-// Machine time in a live run is real time since the start.
-uint64_t WebFrontend::RealClockUs() const {
-  return originClockUs_ + uint64_t(std::max(0.0, NowMs() - originMs_) * 1000);
-}
-
-bool WebFrontend::PictureChanged() {
-  if (tint_ != shownTint_) return true;
-  if (console_.ShownVersion() == seenVersion_) return false;
-  seenVersion_ = console_.ShownVersion();
-  const gfx::RowRange rows = console_.TakeChangedRows();
-  const std::vector<uint8_t>& page = console_.ShownPage();
-  if (page.size() != shownPixels_.size()) return true;
-  if (rows.empty()) return false;
-  const std::size_t width = std::size_t(console_.Display().width);
-  const std::size_t at = std::size_t(rows.top) * width;
-  const std::size_t bytes = std::size_t(rows.bottom - rows.top + 1) * width;
-  return std::memcmp(page.data() + at, shownPixels_.data() + at, bytes) != 0;
-}
-
+// Only the rows that changed are turned into the canvas's colours; the canvas gets the whole
+// picture.
 void WebFrontend::Present() {
   const gfx::DisplayInfo d = console_.Display();
   const std::vector<uint8_t>& page = console_.ShownPage();
-  std::vector<uint32_t> palette = console_.Palette();
-  palette.resize(256, 0);
-  if (d.colours == 2) palette[1] = kTints[tint_];
+  const std::array<uint32_t, 256> palette = view_.Colours(console_);
+  const gfx::RowRange rows = view_.StaleRows(console_);
   rgba_.resize(page.size() * 4);
-  for (std::size_t i = 0; i < page.size(); ++i) {
-    const uint32_t rgb = palette[page[i]];
-    rgba_[i * 4 + 0] = uint8_t(rgb >> 16);
-    rgba_[i * 4 + 1] = uint8_t(rgb >> 8);
-    rgba_[i * 4 + 2] = uint8_t(rgb);
-    rgba_[i * 4 + 3] = 255;
+  if (!rows.empty()) {
+    const std::size_t end = std::size_t(rows.bottom + 1) * std::size_t(d.width);
+    for (std::size_t i = std::size_t(rows.top) * std::size_t(d.width); i < end; ++i) {
+      const uint32_t rgb = palette[page[i]];
+      rgba_[i * 4 + 0] = uint8_t(rgb >> 16);
+      rgba_[i * 4 + 1] = uint8_t(rgb >> 8);
+      rgba_[i * 4 + 2] = uint8_t(rgb);
+      rgba_[i * 4 + 3] = 255;
+    }
   }
   web_js_present(rgba_.data(), d.width, d.height);
-  shownPixels_ = page;
-  shownTint_ = tint_;
-  seenVersion_ = console_.ShownVersion();
-  nextPresentMs_ = std::max(nextPresentMs_ + kRefreshMs, NowMs() + kRefreshMs * 3 / 4);
+  view_.Shown(console_);
+  view_.Presented(NowUs());
 }
 
 // As in the window, every picture the program draws is shown, at most one a refresh: a
 // program that draws faster waits for its turn (not in a replay as fast as it goes).
 void WebFrontend::Yield(double ms) {
-  double now = NowMs();
-  if ((!fast_ || now >= nextPresentMs_) && PictureChanged()) {
-    if (now < nextPresentMs_) {
-      web_js_wait(nextPresentMs_ - now);
-      lastYieldMs_ = now = NowMs();
+  uint64_t now = NowUs();
+  const uint64_t due = view_.NextPresentUs();
+  if ((!fast_ || now >= due) && view_.TakeChanges(console_)) {
+    if (now < due) {
+      web_js_wait(double(due - now) / 1000);
+      lastYieldUs_ = now = NowUs();
     }
     Present();
   }
   const bool pointer = console_.PointerVisible() && console_.Graphics();
-  if (pointer != shownPointer_ ||
-      (pointer && (console_.PointerX() != shownX_ || console_.PointerY() != shownY_))) {
-    shownPointer_ = pointer;
-    shownX_ = console_.PointerX();
-    shownY_ = console_.PointerY();
-    web_js_pointer(pointer, shownX_, shownY_);
+  const int x = console_.PointerX(), y = console_.PointerY();
+  if (view_.PointerMoved(pointer, x, y)) {
+    view_.PointerShown(pointer, x, y);
+    web_js_pointer(pointer, x, y);
   }
-  if (now >= nextScanMs_) {
-    nextScanMs_ = now + kScanMs;
+  if (now >= nextScanUs_) {
+    nextScanUs_ = now + kScanUs;
     web_js_scan();
   }
-  if (ms > 0 || now - lastYieldMs_ >= kYieldMs) {
+  if (ms > 0 || now - lastYieldUs_ >= kYieldUs) {
     web_js_wait(ms);
-    lastYieldMs_ = NowMs();
+    lastYieldUs_ = NowUs();
   }
 }
 
@@ -172,7 +148,7 @@ void WebFrontend::Pace() {
     Yield(0);
     return;
   }
-  const double ahead = double(console_.ClockUs() - originClockUs_) / 1000 - (NowMs() - originMs_);
+  const double ahead = (double(console_.ClockUs()) - double(view_.MachineUs(NowUs()))) / 1000;
   Yield(ahead > 1 ? ahead : 0);
 }
 
@@ -201,16 +177,14 @@ void WebFrontend::Look(Console& c) {
     Pace();
     return;
   }
-  const bool drew = c.ShownVersion() != seenVersion_;
-  c.SetClockUs(RealClockUs());
+  const bool drew = view_.Drew(c);
+  c.SetClockUs(view_.MachineUs(NowUs()));
   Yield(0);
-  if (drew || c.InputQueued()) {
-    idleLooks_ = 0;
-  } else if (++idleLooks_ >= kIdleLooks) {
+  if (view_.IdleLook(drew || c.InputQueued())) {
     Yield(kIdleWaitMs);
-    if (c.InputQueued()) idleLooks_ = 0;
+    if (c.InputQueued()) view_.Active();
   }
-  c.SetClockUs(RealClockUs());
+  c.SetClockUs(view_.MachineUs(NowUs()));
 }
 
 void WebFrontend::Delay(Console& c, uint32_t ms) {
@@ -219,13 +193,13 @@ void WebFrontend::Delay(Console& c, uint32_t ms) {
     Pace();
     return;
   }
-  const double deadline = NowMs() + ms;
-  for (double now = NowMs(); now < deadline; now = NowMs()) {
-    Yield(std::min(deadline - now, kRefreshMs));
+  const uint64_t deadline = NowUs() + uint64_t(ms) * 1000;
+  for (uint64_t now = NowUs(); now < deadline; now = NowUs()) {
+    Yield(double(std::min(deadline - now, LiveView::kDefaultRefreshUs)) / 1000);
   }
   c.AdvanceClockUs(uint64_t(ms) * 1000);
-  c.SetClockUs(RealClockUs());
-  idleLooks_ = 0;
+  c.SetClockUs(view_.MachineUs(NowUs()));
+  view_.Active();
 }
 
 void WebFrontend::Sound(Console&, uint16_t hz) {
@@ -239,6 +213,7 @@ void WebFrontend::NoSound(Console&) {
 // Entering or leaving graphics changes what the canvas shows at once (the text screen's page is
 // black).
 void WebFrontend::GraphicsMode(Console&, bool) {
+  view_.ShowAll();
   Present();
 }
 

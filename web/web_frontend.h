@@ -1,7 +1,6 @@
 // The page's front end: input that the page's event handlers queue on the console, the shown
 // page put into the canvas once a refresh, delays and idle looks handed back to the browser,
-// and a script replayed in machine time at the pace it was recorded, after which (or when the
-// person takes over) the program is the person's, live.
+// and a script replayed in machine time at the pace it was recorded.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "frontend/headless.h"
+#include "frontend/live_view.h"
 #include "machine/console.h"
 #include "machine/frontend.h"
 
@@ -18,9 +18,9 @@ namespace pc {
 class Recorder;
 
 struct WebOptions {
-  std::optional<std::vector<ScriptCommand>> script;  // a replay instead of the person's input
-  bool fast = false;                                 // replay as fast as it goes
-  Recorder* record = nullptr;                        // what the person does, as a script
+  std::optional<Script> script;  // a replay instead of the person's input
+  bool fast = false;             // replay as fast as it goes
+  Recorder* record = nullptr;    // what the person does, as a script
 };
 
 class WebFrontend : public Frontend {
@@ -52,7 +52,6 @@ class WebFrontend : public Frontend {
   static WebFrontend* Active();
 
  private:
-  bool PictureChanged();
   void Present();
   // Gives the browser its turn when the program has held it long enough, for `ms` more when
   // asked; the picture and the pointer are brought up to date first.
@@ -61,25 +60,16 @@ class WebFrontend : public Frontend {
   void Screenshot();
   // The replay's end or the person's hand: from here on the program is live.
   void GoLive(int reason);
-  uint64_t RealClockUs() const;
 
   Console& console_;
   std::optional<HeadlessFrontend> replay_;
   bool fast_ = false;
   Recorder* record_ = nullptr;
-  double originMs_ = 0;         // wall time at the start
-  uint64_t originClockUs_ = 0;  // machine time then
-  double lastYieldMs_ = 0;
-  double nextPresentMs_ = 0;
-  double nextScanMs_ = 0;
-  int idleLooks_ = 0;
-  int tint_ = 0;
+  // The clock, the pacing, what changed and the colours; rgba_ holds the canvas's picture.
+  LiveView view_;
+  uint64_t lastYieldUs_ = 0;
+  uint64_t nextScanUs_ = 0;
   bool screenshotAsked_ = false;
-  uint64_t seenVersion_ = UINT64_MAX;
-  std::vector<uint8_t> shownPixels_;
-  int shownTint_ = -1;
-  bool shownPointer_ = false;
-  int shownX_ = -1, shownY_ = -1;
   std::vector<uint8_t> rgba_;
 };
 

@@ -42,7 +42,7 @@ class PageChoice final : public FrontendChoice {
     const char* fast = std::getenv("WEB_FAST");
     options_.fast = fast != nullptr && std::string(fast) == "1";
     if (!settings.script.empty()) {
-      std::vector<ScriptCommand> commands;
+      Script commands;
       if (!LoadScript(program.name, kScriptFile, settings.script, commands)) {
         return kExitBadSetting;
       }

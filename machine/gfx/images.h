@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "formats/image_layout.h"
-#include "machine/dos.h"
+#include "machine/dos_types.h"
 #include "machine/gfx/raster.h"
 #include "machine/memory.h"
 

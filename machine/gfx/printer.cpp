@@ -1,7 +1,7 @@
 #include "machine/gfx/printer.h"
 
-#include "machine/gfx/png_file.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
+#include "machine/host/png_file.h"
 
 namespace pc::gfx {
 

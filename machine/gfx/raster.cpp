@@ -16,6 +16,13 @@ namespace {
 
 constexpr uint64_t kEveryByte = 0x0101010101010101ull;
 
+// kFirstBytes[n]: 0xFF in bytes 0..n of a word (pixels x1..x1 + n of a word from x1).
+constexpr std::array<uint64_t, 8> kFirstBytes = [] {
+  std::array<uint64_t, 8> masks{};
+  for (std::size_t n = 0; n < 8; ++n) masks[n] = ~uint64_t(0) >> (8 * (7 - n));
+  return masks;
+}();
+
 // 0xFF in byte k where bit 7 - k of `bits` is set: the pattern's leftmost pixel is its most
 // significant bit. The multiplication puts copies of `bits` nine bits apart, so no two overlap
 // and bit 7 of byte k receives bit 7 - k.
@@ -58,11 +65,12 @@ namespace {
 // `turned` false: every byte of the masks is the same (a solid brush), so they need no turning.
 // `replace`: a solid brush in replace mode (and 0), whose spans of eight pixels or more are
 // plain row fills.
-template <bool turned = true, bool replace = false>
+// `roomy`: the caller knows that a word from x1 lies within the row.
+template <bool turned = true, bool replace = false, bool roomy = false>
 inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink) {
   const auto combined = [&](int at, uint64_t keep) {
     const int turn = 8 * (at & 7);
-    const uint64_t andMask = turned ? std::rotr(ink.andMask, turn) : ink.andMask;
+    const uint64_t andMask = replace ? 0 : turned ? std::rotr(ink.andMask, turn) : ink.andMask;
     const uint64_t xorMask = turned ? std::rotr(ink.xorMask, turn) : ink.xorMask;
     uint64_t d;
     std::memcpy(&d, row + at, 8);
@@ -75,7 +83,7 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
   const uint64_t all = ~uint64_t(0);
   if (x2 - x1 < 8) {
     if (x1 > x2) return;
-    if (x1 + 8 <= width) return word(x1, all >> (8 * (7 - (x2 - x1))));
+    if (roomy || x1 + 8 <= width) return word(x1, kFirstBytes[std::size_t(x2 - x1)]);
     if (width < 8) {
       for (int x = x1; x <= x2; ++x) {
         const int shift = 8 * (x & 7);
@@ -88,9 +96,14 @@ inline void PaintSpan(uint8_t* row, int width, int x1, int x2, const RowInk& ink
     return word(at, (all << (8 * (x1 - at))) & (all >> (8 * (7 - (x2 - at)))));
   }
   if constexpr (replace) {
-    // Nothing beneath survives: whole words stored, the last one ending at x2.
-    uint8_t* p = row + x1;
-    for (uint8_t* end = row + x2 - 7; p < end; p += 8) std::memcpy(p, &ink.xorMask, 8);
+    // Nothing beneath survives: a word from x1 and one ending at x2, which cover spans of up
+    // to 16 pixels (most of a picture's) with no loop; whole words between them beyond that.
+    std::memcpy(row + x1, &ink.xorMask, 8);
+    if (x2 - x1 >= 16) {
+      for (uint8_t *p = row + x1 + 8, *end = row + x2 - 7; p < end; p += 8) {
+        std::memcpy(p, &ink.xorMask, 8);
+      }
+    }
     std::memcpy(row + x2 - 7, &ink.xorMask, 8);
     return;
   }
@@ -407,6 +420,13 @@ void LineRows(const FixedEdge<F>& e, int first, int last, const RowPainter& pain
     const uint8_t andMask = uint8_t(p.solid.andMask), xorMask = uint8_t(p.solid.xorMask);
     Acc at = e.FromAt(first);
     if (left == e.leftmost && right == e.rightmost) {
+      if (p.replace) {
+        // Replace mode: the pixel takes the colour, with no need to read it first.
+        for (int y = first; y <= last; ++y, row += p.width, at += step) {
+          row[FixedEdge<F>::Whole(at)] = xorMask;
+        }
+        return;
+      }
       for (int y = first; y <= last; ++y, row += p.width, at += step) {
         const int x = FixedEdge<F>::Whole(at);
         row[x] = Combined(row[x], andMask, xorMask);
@@ -472,8 +492,13 @@ void FillTriangle(const Canvas& c, int x1, int y1, int x2, int y2, int x3, int y
   const auto rows = [&](auto paint) {
     TriangleRows(t.x, t.y, m.x, m.y, b.x, b.y, firstRow, lastRow, p, paint);
   };
-  // Each kind of brush has its own copy of the loop.
-  if (p.replace) {
+  // Each kind of brush has its own copy of the loop. No span reaches past the rightmost corner
+  // or the clip window, so for most triangles a word from any span's start lies within the row.
+  if (p.replace && std::min(std::max({t.x, m.x, b.x}), c.clip.right) + 8 <= c.width) {
+    rows([](const RowPainter& q, uint8_t* row, int, int from, int to) {
+      PaintSpan<false, true, true>(row, q.width, from, to, q.solid);
+    });
+  } else if (p.replace) {
     rows([](const RowPainter& q, uint8_t* row, int, int from, int to) {
       PaintSpan<false, true>(row, q.width, from, to, q.solid);
     });

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc::gfx {
 
@@ -214,13 +214,13 @@ Colours ColoursOf(const DisplayInfo& d) {
 uint8_t Nearest(const Colours& colours, uint8_t r, uint8_t g, uint8_t b) {
   if (colours.count == 2) return (299 * r + 587 * g + 114 * b) >= 128 * 1000 ? 1 : 0;
   int best = 0;
-  long bestDistance = -1;
+  int bestDistance = -1;
   for (int c = 0; c < colours.count; ++c) {
     const uint32_t rgb = colours.rgb[c];
-    const long dr = long(rgb >> 16 & 0xFF) - r;
-    const long dg = long(rgb >> 8 & 0xFF) - g;
-    const long db = long(rgb & 0xFF) - b;
-    const long distance = dr * dr + dg * dg + db * db;
+    const int dr = int(rgb >> 16 & 0xFF) - r;
+    const int dg = int(rgb >> 8 & 0xFF) - g;
+    const int db = int(rgb & 0xFF) - b;
+    const int distance = dr * dr + dg * dg + db * db;
     if (bestDistance < 0 || distance < bestDistance) {
       best = c;
       bestDistance = distance;
@@ -228,6 +228,28 @@ uint8_t Nearest(const Colours& colours, uint8_t r, uint8_t g, uint8_t b) {
   }
   return uint8_t(best);
 }
+
+// The nearest colours of the RGB values met so far, as many as fit: pictures repeat their
+// colours, a palette picture has at most 256.
+class NearestCache {
+ public:
+  explicit NearestCache(const DisplayInfo& d) : colours_(ColoursOf(d)) {}
+  uint8_t Of(uint32_t rgb) {
+    const std::size_t slot = (rgb * 2654435761u) >> (32 - kSlotBits);
+    if (rgb_[slot] != rgb) {
+      rgb_[slot] = rgb;
+      colour_[slot] = Nearest(colours_, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+    }
+    return colour_[slot];
+  }
+
+ private:
+  static constexpr int kSlotBits = 12;
+  static constexpr uint32_t kNone = 0xFFFFFFFF;  // no 24-bit colour
+  Colours colours_;
+  std::vector<uint32_t> rgb_ = std::vector<uint32_t>(std::size_t(1) << kSlotBits, kNone);
+  std::vector<uint8_t> colour_ = std::vector<uint8_t>(std::size_t(1) << kSlotBits, 0);
+};
 
 }  // namespace
 
@@ -284,10 +306,7 @@ bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Can
   const Rect& kept = picture.kept;
   if (kept.empty()) return true;
   const std::size_t keptWidth = std::size_t(kept.right - kept.left + 1);
-  const Colours colours = ColoursOf(d);
-  // Pictures run in colours: a pixel like the one before it takes the same colour.
-  uint32_t last = 0;
-  uint8_t lastColour = Nearest(colours, 0, 0, 0);
+  NearestCache nearest(d);
   for (int y = kept.top; y <= kept.bottom; ++y) {
     const uint8_t* in = picture.rgba.data() + std::size_t(y - kept.top) * keptWidth * 4;
     uint8_t* out = canvas.Row(y) + kept.left;
@@ -295,13 +314,8 @@ bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Can
       const uint8_t* p = in + x * 4;
       // Transparent parts show black, as on a page cleared before loading.
       const unsigned a = p[3];
-      const uint32_t pixel =
-          uint32_t(p[0] * a / 255) << 16 | uint32_t(p[1] * a / 255) << 8 | uint32_t(p[2] * a / 255);
-      if (pixel != last) {
-        last = pixel;
-        lastColour = Nearest(colours, uint8_t(pixel >> 16), uint8_t(pixel >> 8), uint8_t(pixel));
-      }
-      out[x] = lastColour;
+      out[x] = nearest.Of(uint32_t(p[0] * a / 255) << 16 | uint32_t(p[1] * a / 255) << 8 |
+                          uint32_t(p[2] * a / 255));
     }
   }
   return true;

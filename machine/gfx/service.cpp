@@ -7,6 +7,7 @@
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
+#include "machine/host/printable.h"
 #include "machine/kernel_functions.h"
 #include "machine/memory.h"
 
@@ -491,10 +492,10 @@ void GraphicsService::PrintPage() {
   const std::string path = gfx::PrintPage(host_.PrintFolder(), state_.display,
                                           state_.pages[std::size_t(state_.drawnPage)], error);
   if (path.empty()) {
-    host_.Message("print: " + error);
+    host_.Message("print: " + Printable(error));
     return;
   }
-  host_.Message("print: page written to " + path);
+  host_.Message("print: page written to " + Printable(path));
   host_.Log("print " + path);
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "formats/words.h"
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc::gfx {
 
@@ -25,6 +25,7 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
   loaded.clear();
   if (file.size() != kFontFileSize) return FontError::kWrongSize;
   if (!GlyphOffsetsValid(file.data())) return FontError::kBadOffsets;
+  loaded.reserve(kLoadedFontBytes + 2 + kGlyphRowsSize);
   loaded.assign(kLoadedFontHeader, 0);
   loaded[0] = 'F';
   loaded[1] = 'N';
@@ -38,18 +39,30 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
       return FontError::kBadGlyph;
     }
     tallest = std::max(tallest, height);
-    std::vector<uint8_t> bits(GlyphBits(width, height), 0);
+    // The rows' bits one after another, straight into the loaded form (a font is converted at
+    // every start, six of them for Voxora).
+    const std::size_t at = loaded.size();
+    loaded.push_back(uint8_t(width));
+    loaded.push_back(uint8_t(height));
+    loaded.resize(at + 2 + GlyphBits(width, height), 0);
+    uint8_t* bits = loaded.data() + at + 2;
+    const uint8_t* rows = record + kGlyphHeaderSize;
+    const std::size_t rowBytes = GlyphRowBytes(width);
+    bool blank = true;
     std::size_t bit = 0;
-    for (int y = 0; y < height; ++y) {
+    for (int y = 0; y < height; ++y, rows += rowBytes) {
       for (int x = 0; x < width; ++x, ++bit) {
-        if (GlyphPixel(record, x, y)) bits[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+        if (rows[x >> 3] & (0x80 >> (x & 7))) {
+          bits[bit >> 3] |= uint8_t(0x80 >> (bit & 7));
+          blank = false;
+        }
       }
     }
     // A glyph without pixels (every glyph never captured) keeps only its size.
-    const bool blank = std::all_of(bits.begin(), bits.end(), [](uint8_t b) { return b == 0; });
-    loaded.push_back(uint8_t(width));
-    loaded.push_back(uint8_t(height | (blank ? kBlankGlyph : 0)));
-    if (!blank) loaded.insert(loaded.end(), bits.begin(), bits.end());
+    if (blank) {
+      loaded.resize(at + 2);
+      loaded[at + 1] |= kBlankGlyph;
+    }
     if (loaded.size() > kLoadedFontBytes) {
       loaded.clear();
       return FontError::kTooLarge;

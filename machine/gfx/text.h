@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "formats/font_file.h"
-#include "machine/dos.h"
+#include "machine/dos_types.h"
 #include "machine/gfx/builtin_font.h"
 #include "machine/gfx/raster.h"
 #include "machine/memory.h"

@@ -260,3 +260,32 @@ TEST(CommandLoop, ADragFromTheGridOntoTheBarRunsNoTitle) {
     EXPECT_EQ(GetCell(14, 14, 1), 1) << row.what << ": the program went on after the drag";
   }
 }
+
+// Keys typed while a button is held on the grid are thrown away, as every pass of the menu
+// bar's poll throws them away while a press lies outside the bar: Alt+Q typed during a drag
+// opens nothing, and the Enter after the release chooses nothing.
+TEST(CommandLoop, KeysTypedDuringADragFromTheGridAreDiscarded) {
+  const struct {
+    const char* what;
+    std::string script;
+    int live;  // cells alive at the end
+  } rows[] = {
+      {"Alt+Q during a right drag",
+       MoveToCell(4, 4) + "press right\nkey Alt+Q\n" + MoveToCell(5, 4) +
+           "release right\nkey Enter\n",
+       2},
+      {"Alt+Q during a left drag",
+       ClickCell(4, 4) + MoveToCell(4, 4) + "press left\nkey Alt+Q\nrelease left\nkey Enter\n", 0},
+      {"Alt+C and Enter with the pointer on the bar",
+       ClickCell(4, 4) + MoveToCell(5, 5) +
+           "press right\nmove 68 7\nkey Alt+C\n"
+           "key Enter\nrelease right\nkey Enter\n",
+       2},
+  };
+  for (const auto& row : rows) {
+    VoxoraRun run(row.script + ClickCell(14, 14) + ClickTitle(kQuit));
+    EXPECT_EQ(run.status, 0) << row.what;
+    EXPECT_EQ(GetCell(14, 14, 1), 1) << row.what << ": the program went on after the drag";
+    EXPECT_EQ(run.LiveCells(), row.live + 1) << row.what;
+  }
+}

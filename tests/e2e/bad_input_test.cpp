@@ -577,6 +577,19 @@ const std::vector<Row>& Rows() {
        .prepare = ScreenFile,
        .status = 0,
        .made = "OUT.FON"},
+      {.name = "Glyphgrab, script with carriage returns alone as line ends",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .script = "key 4\rkey Q\r",
+       .prepare = ScreenFile,
+       .status = 0,
+       .made = "OUT.FON"},
+      {.name = "Voxora, broken script with carriage returns alone as line ends",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .script = "key Enter\r\rmove 10\r",
+       .err = "/.script line 3: move takes X Y\n",
+       .status = pc::kExitBadSetting},
       {.name = "Tilegrab, script with a NUL in an unknown command",
        .program = "tilegrab",
        .args = kTilegrabArgs,
@@ -596,6 +609,35 @@ const std::vector<Row>& Rows() {
        .env = {{"PC_SCALE", "0"}},
        .script = kQuitVoxora,
        .err = "Voxora: PC_SCALE must be a scale factor from 0.25 to 16, not '0'\n",
+       .status = pc::kExitBadSetting},
+      {.name = "PC_SCALE with a leading zero",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_SCALE", "00.5"}},
+       .script = kQuitVoxora,
+       .err = "Voxora: PC_SCALE must be a scale factor from 0.25 to 16, not '00.5'\n",
+       .status = pc::kExitBadSetting},
+      // A control character in a refused value reaches the terminal written out, never as it is.
+      {.name = "PC_KERNEL with a terminal escape",
+       .program = "glyphgrab",
+       .args = kGlyphgrabArgs,
+       .env = {{"PC_KERNEL", "\x1B[2J"}},
+       .script = "key Q\n",
+       .prepare = ScreenFile,
+       .err = "Glyphgrab: PC_KERNEL must be 'off' or 'on', not '\\x1B[2J'\n",
+       .status = pc::kExitBadSetting},
+      {.name = "PC_PRINT_DIR with a control character",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_PRINT_DIR", "no\afolder"}},
+       .script = kQuitVoxora,
+       .err = "Voxora: PC_PRINT_DIR: no\\x07folder is not a folder\n",
+       .status = pc::kExitBadSetting},
+      {.name = "PC_SCRIPT with a control character",
+       .program = "voxora",
+       .args = {"{fonts}"},
+       .env = {{"PC_SCRIPT", "no\x1Bscript"}},
+       .err = "Voxora: PC_SCRIPT: cannot read no\\x1Bscript\n",
        .status = pc::kExitBadSetting},
       {.name = "PC_LOG cannot be written",
        .program = "voxora",
@@ -756,6 +798,31 @@ TEST(BadInput, EveryRowOfTheTableGetsItsAnswer) {
       EXPECT_EQ(support::FileText(r.cwd + "/" + row.kept), keptBefore) << row.kept;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A script of many short lines is parsed in memory of about twice its size (its text and its
+// commands), not many times that: the run ends at a bad last line, once every command before it
+// is held. Against a run of the bad line alone, the start-up's own memory aside.
+TEST(BadInput, AScriptOfManyShortLinesTakesAboutTwiceItsSize) {
+  const auto runWith = [](const std::string& script) {
+    return support::Run({.program = "voxora", .args = {support::FontDir()}, .script = script});
+  };
+  std::string script;
+  for (int i = 0; i < 3'000'000; ++i) script += i % 2 == 0 ? "key Q\n" : "wait 0\n";
+  script += "bogus\n";
+  const support::RunResult alone = runWith("bogus\n");
+  const support::RunResult big = runWith(script);
+  EXPECT_EQ(alone.status, pc::kExitBadSetting) << alone.err;
+  EXPECT_EQ(big.status, pc::kExitBadSetting) << big.err;
+  EXPECT_NE(big.err.find("line 3000001: unknown command 'bogus'"), std::string::npos) << big.err;
+  const double ratio = double(big.maxRssKb - alone.maxRssKb) * 1024 / double(script.size());
+  std::cerr << script.size() / 1024 << " KiB of script: " << big.maxRssKb - alone.maxRssKb
+            << " KiB more held, " << ratio << " x its size\n";
+  EXPECT_LT(ratio, 2.6);
 }
 
 }  // namespace

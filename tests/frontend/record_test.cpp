@@ -27,8 +27,9 @@ std::optional<Key> KeyOfLine(const std::string& line) {
   if (!script || script->size() != 1) return std::nullopt;
   const pc::ScriptCommand& c = script->front();
   if (c.kind == pc::ScriptCommand::Key) return c.key;
-  if (c.kind == pc::ScriptCommand::Type && c.text.size() == 1) {
-    return Key{uint8_t(c.text[0]), pc::LetterScan(c.text[0])};
+  if (c.kind == pc::ScriptCommand::Type && script->Text(c).size() == 1) {
+    const char ch = script->Text(c)[0];
+    return Key{uint8_t(ch), pc::LetterScan(ch)};
   }
   return std::nullopt;
 }

@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "machine/gfx/png_file.h"
 #include "machine/gfx/screen_file.h"
+#include "machine/host/png_file.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/support/picture.h"
 

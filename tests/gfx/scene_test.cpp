@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "machine/gfx/display.h"
-#include "machine/gfx/png_file.h"
+#include "machine/host/png_file.h"
 #include "tests/gfx/gfx_fixture.h"
 #include "tests/support/golden.h"
 #include "tests/support/picture.h"

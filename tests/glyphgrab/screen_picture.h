@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "machine/gfx/display.h"
-#include "machine/gfx/png_file.h"
+#include "machine/host/png_file.h"
 
 namespace capture_test {
 

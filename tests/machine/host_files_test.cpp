@@ -1,5 +1,5 @@
 // The machine's host files: inputs only when regular, saves that never leave a short file.
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

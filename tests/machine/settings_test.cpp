@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "machine/host/printable.h"
+
 namespace {
 
 constexpr const char* kVariables[] = {"PC_DISPLAY", "PC_KERNEL",    "PC_MOUSE",
@@ -65,6 +67,12 @@ TEST(Settings, NumbersArePlainDecimalOnly) {
       {"PC_SCALE", "16.5", false},
       {"PC_SCALE", "0.2", false},
       {"PC_SCALE", "1..5", false},
+      {"PC_SCALE", "00.5", false},
+      {"PC_SCALE", "02", false},
+      {"PC_SCALE", "01.5", false},
+      {"PC_SCALE", "0.5", true},
+      {"PC_SCALE", "10.25", true},
+      {"PC_SCALE", "1.05", true},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(std::string(row.variable) + "='" + row.value + "'");
@@ -74,7 +82,35 @@ TEST(Settings, NumbersArePlainDecimalOnly) {
     EXPECT_EQ(settings.has_value(), row.accepted) << error;
     if (row.accepted) continue;
     EXPECT_EQ(error.find(row.variable), 0u) << error;
-    EXPECT_NE(error.find(std::string("'") + row.value + "'"), std::string::npos) << error;
+    // The value as its line shows it: a control character (the tab of '3\t') as \xNN.
+    EXPECT_NE(error.find("'" + pc::Printable(row.value) + "'"), std::string::npos) << error;
+  }
+}
+
+// A refused value is quoted as a script's bad word is: a control character, which could end the
+// line early or reach the terminal as an escape, as \xNN; of a long value its first 80
+// characters and "...".
+TEST(Settings, ARefusedValueIsQuotedWithItsControlCharactersWrittenOut) {
+  const std::string longValue(100, '7');
+  const struct {
+    const char* variable;
+    std::string value;
+    std::string error;
+  } rows[] = {
+      {"PC_DISPLAY", "3\t", "PC_DISPLAY must be a display type from 1 to 4, not '3\\x09'"},
+      {"PC_KERNEL", "\x1B]0;owned\x07",
+       "PC_KERNEL must be 'off' or 'on', not '\\x1B]0;owned\\x07'"},
+      {"PC_MOUSE", "of\x7F", "PC_MOUSE must be 'off' or 'on', not 'of\\x7F'"},
+      {"PC_HEAP_KB", "1\r", "PC_HEAP_KB must be a size in KiB from 0 to 572, not '1\\x0D'"},
+      {"PC_SCALE", "2\n3", "PC_SCALE must be a scale factor from 0.25 to 16, not '2\\x0A3'"},
+      {"PC_DISPLAY", longValue,
+       "PC_DISPLAY must be a display type from 1 to 4, not '" + std::string(80, '7') + "...'"},
+  };
+  for (const auto& row : rows) {
+    const OnlyVariable set(row.variable, row.value.c_str());
+    std::string error;
+    EXPECT_FALSE(pc::SettingsFromEnvironment(error));
+    EXPECT_EQ(error, row.error);
   }
 }
 

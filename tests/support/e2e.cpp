@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace support {
@@ -89,9 +92,13 @@ std::vector<std::string> FileNames(const std::string& dir) {
   return names;
 }
 
-RunResult Run(const RunSpec& spec) {
+namespace {
+
+// One run of `spec` in folder `cwd`; with `everyLook`, a headless run takes every look of a
+// waiting program one by one.
+RunResult RunIn(const RunSpec& spec, const std::string& cwd, bool everyLook) {
   RunResult result;
-  result.cwd = spec.cwd.empty() ? FreshDir(spec.program) : spec.cwd;
+  result.cwd = cwd;
   const bool dropPrivileges = spec.unprivileged && spec.user == 0 && ::geteuid() == 0;
   if (dropPrivileges) {
     // The folder and its contents become nobody's, as a user's own folder is theirs; a mode
@@ -118,10 +125,10 @@ RunResult Run(const RunSpec& spec) {
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::dup2(in, 0);
+    if (spec.fileSizeLimit != 0) SetFileSizeLimit(spec.fileSizeLimit);
     // The programs meet a limit with the signal's default disposition, as from a shell's
     // `ulimit -f`: ignoring it is theirs to do.
     std::signal(SIGXFSZ, SIG_DFL);
-    if (spec.fileSizeLimit != 0) SetFileSizeLimit(spec.fileSizeLimit);
     if (spec.user != 0 && ::geteuid() == 0) {
       if (::setgroups(0, nullptr) != 0 || ::setgid(gid_t(spec.user)) != 0 ||
           ::setuid(spec.user) != 0)
@@ -136,6 +143,7 @@ RunResult Run(const RunSpec& spec) {
       ::unsetenv(v);
     }
     if (!spec.window) ::setenv("PC_SCRIPT", scriptPath.c_str(), 1);
+    if (everyLook) ::setenv("PC_EVERY_LOOK", "1", 1);
     for (const auto& [k, v] : spec.env) ::setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -149,10 +157,81 @@ RunResult Run(const RunSpec& spec) {
     ::kill(pid, SIGKILL);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  rusage usage{};
+  ::wait4(pid, &status, 0, &usage);
+  result.maxRssKb = usage.ru_maxrss;
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   result.out = Slurp(outPath);
   result.err = Slurp(errPath);
+  return result;
+}
+
+// Every file under `dir` but the run's own (.stdout, .stderr, .script), by its path there.
+std::map<std::string, std::string> FilesUnder(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    const std::string name = std::filesystem::relative(e.path(), dir).string();
+    if (name == ".stdout" || name == ".stderr" || name == ".script") continue;
+    files[name] = e.is_regular_file() ? Slurp(e.path().string()) : std::string("(not a file)");
+  }
+  return files;
+}
+
+// A headless run whose files all lie in its folder is made twice, once with every look taken
+// one by one, in a copy of the folder: both must end alike and leave the same files.
+bool ComparedBothWays(const RunSpec& spec) {
+  if (spec.window || spec.killAfterUs != 0 || spec.unprivileged || spec.user != 0) return false;
+  const char* everyLook = std::getenv("PC_EVERY_LOOK");
+  if (everyLook != nullptr && std::string(everyLook) == "1") return false;  // both would be so
+  for (const auto& [name, value] : spec.env) {
+    if (name == "PC_LOG" || name == "PC_PRINT_DIR" || name == "PC_RECORD") return false;
+  }
+  return true;
+}
+
+// The folder copies as it is: plain files and folders of this user, the folders writable.
+bool CopiesAsItIs(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code e;
+  for (fs::recursive_directory_iterator it(dir, e), end; !e && it != end; it.increment(e)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || st.st_uid != ::geteuid()) return false;
+    const bool file = S_ISREG(st.st_mode), folder = S_ISDIR(st.st_mode);
+    if (!file && !folder) return false;
+    if (folder && ((st.st_mode & S_IWUSR) == 0 || (st.st_mode & (S_ISVTX | S_ISGID)) != 0))
+      return false;
+  }
+  return !e;
+}
+
+}  // namespace
+
+RunResult Run(const RunSpec& spec) {
+  const std::string cwd = spec.cwd.empty() ? FreshDir(spec.program) : spec.cwd;
+  if (!ComparedBothWays(spec) || !CopiesAsItIs(cwd)) return RunIn(spec, cwd, false);
+  const std::string twin = cwd + "-every-look";
+  std::filesystem::remove_all(twin);
+  std::filesystem::copy(
+      cwd, twin,
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::copy_symlinks);
+  RunResult slow = RunIn(spec, twin, true);
+  RunResult result = RunIn(spec, cwd, false);
+  // A line that names the run's folder names the copy's in the other run.
+  for (std::string* text : {&slow.out, &slow.err}) {
+    for (std::size_t at; (at = text->find(twin)) != std::string::npos;)
+      text->replace(at, twin.size(), cwd);
+  }
+  const auto fastFiles = FilesUnder(cwd), slowFiles = FilesUnder(twin);
+  EXPECT_EQ(result.status, slow.status) << "every look one by one: " << slow.err;
+  EXPECT_EQ(result.out, slow.out) << "every look one by one";
+  EXPECT_EQ(result.err, slow.err) << "every look one by one";
+  EXPECT_EQ(fastFiles.size(), slowFiles.size()) << "every look one by one";
+  for (const auto& [name, bytes] : fastFiles) {
+    const auto other = slowFiles.find(name);
+    EXPECT_TRUE(other != slowFiles.end() && other->second == bytes)
+        << name << " differs when every look is taken one by one";
+  }
+  std::filesystem::remove_all(twin);
   return result;
 }
 

@@ -51,7 +51,8 @@ struct RunResult {
   int status = -1;  // exit status, or 128 + signal
   std::string out;
   std::string err;
-  std::string cwd;  // the folder it ran in (snapshots and files land here)
+  std::string cwd;    // the folder it ran in (snapshots and files land here)
+  long maxRssKb = 0;  // the most memory the run held at once (its peak resident set), in KiB
 };
 
 RunResult Run(const RunSpec& spec);

@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "machine/gfx/png_file.h"
+#include "machine/host/png_file.h"
 #include "tests/support/picture.h"
 #include "tests/support/test_root.h"
 

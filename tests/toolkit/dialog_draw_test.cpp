@@ -9,6 +9,7 @@
 #include "tests/support/e2e.h"
 #include "tests/toolkit/dialog_test.h"
 #include "toolkit/dialog_chain.h"
+#include "toolkit/dialog_field.h"
 #include "toolkit/dialog_list.h"
 #include "toolkit/scroll_bar.h"
 

@@ -431,7 +431,9 @@ TEST(PollMenuBar, AHeldButtonMeasuresEachTitleOnce) {
   };
   for (const auto& row : rows) {
     Recorder rec;
-    const PollResult r = Poll(3, row.script, {}, true, &rec);
+    // The passes are what is counted: every look is taken one by one.
+    const PollResult r = Poll(3, row.script, {}, true, &rec, {},
+                              [](support::TestPc& pc) { pc.frontend->SetEveryLook(true); });
     EXPECT_EQ(r.flags, row.flags) << row.script;
     int widths = 0;
     for (const auto& call : rec.kernelCalls) widths += call.first == 92;

@@ -1,8 +1,8 @@
-#include "machine/gfx/png_file.h"
+#include "machine/host/png_file.h"
 
 #include <png.h>
 
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 namespace pc::gfx {
 

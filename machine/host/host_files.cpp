@@ -1,4 +1,4 @@
-#include "machine/host_files.h"
+#include "machine/host/host_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -139,6 +139,11 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
   const HostFile in = OpenRegularFile(path);
   if (!in) return false;
   std::string all;
+  // Room for the whole file at once, as large as it says it is: no copies while it grows.
+  struct stat st {};
+  if (::fstat(::fileno(in.get()), &st) == 0 && st.st_size > 0 &&
+      std::size_t(st.st_size) <= maxBytes)
+    all.reserve(std::size_t(st.st_size));
   char chunk[65536];
   for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
     all.append(chunk, got);
