@@ -83,8 +83,8 @@ class LiveView {
   int PointerY() const { return pointerY_; }
 
  private:
-  const uint64_t originUs_;
-  const uint64_t originClockUs_;
+  uint64_t originUs_ = 0;
+  uint64_t originClockUs_ = 0;
   uint64_t refreshUs_ = kDefaultRefreshUs;
   uint64_t nextPresentUs_ = 0;
   int idleLooks_ = 0;
