@@ -45,7 +45,9 @@ uint64_t NowUs() {
 WebFrontend::WebFrontend(Console& c, WebOptions o)
     : console_(c), fast_(o.fast), record_(o.record), view_(NowUs(), c.ClockUs()) {
   if (o.script) {
-    replay_.emplace(std::move(*o.script));
+    // Every look one by one: machine time keeps to the pace the page shows, so that the person
+    // can take over at any moment rather than after a wait the clock jumped over.
+    replay_.emplace(std::move(*o.script), true);
     web_js_replay(kReplayRuns);
   }
   lastYieldUs_ = NowUs();
