@@ -12,7 +12,7 @@ WEB_BUILD ?= build-web
 WEB_CMAKE_ARGS ?=
 PORT ?= 8000
 
-.PHONY: all setup configure build run test check bench bench-smoke fuzz install clean web serve \
+.PHONY: all setup configure build run test check tidy bench bench-smoke fuzz install clean web serve \
   web-test
 
 all: build
@@ -36,6 +36,14 @@ test: build web
 # The native build and its tests alone, without the browser edition.
 check: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# clang-tidy's checks of .clang-tidy on every native source file of the build; any warning
+# fails.
+TIDY_FILES = $(CURDIR)/(app|toolkit|kernel|glyphgrab|tilegrab|formats|machine|frontend|tools|tests|bench|fuzz)/
+tidy: build
+	run-clang-tidy -p $(BUILD) -j $(JOBS) -quiet '$(TIDY_FILES)' >$(BUILD)/tidy.log 2>&1 \
+	  || { grep -E 'warning:|error:' -A3 $(BUILD)/tidy.log | head -n 200; echo "tidy: failed"; exit 1; }
+	@echo "tidy: no warning"
 
 # The browser edition: the native build makes the fonts and the gallery's pictures, Debian's
 # emscripten the rest; build-web/site/ is the whole site, static files only.

@@ -21,6 +21,8 @@ step() {
 
 step "$build/bin/pc_bench" --benchmark_min_time=0.001
 step bash "$here/startup.sh" "$build" 1
+step bash "$here/long_script.sh" "$build" 1 1000
+step bash "$here/screen_file.sh" "$build" 1 rgb
 step env SECONDS_EACH=1 IDLE_SECONDS=1 bash "$here/window_cpu.sh" "$build"
 step bash "$here/window_click.sh" "$build" 1 2
 if [ -n "$web" ]; then

@@ -10,8 +10,8 @@
 #include "frontend/pc_keys.h"
 #include "machine/exit_status.h"
 #include "machine/host/host_files.h"
+#include "machine/host/messages.h"
 #include "machine/host/png_file.h"
-#include "machine/host/printable.h"
 
 namespace pc {
 
@@ -309,16 +309,14 @@ void HeadlessFrontend::Execute(Console& c, const ScriptCommand& command) {
 bool LoadScript(const char* programName, const std::string& path, const std::string& shownName,
                 Script& commands) {
   std::string source;
-  if (!ReadRegularFile(path, kMaxScriptBytes, source)) {
-    std::fprintf(stderr, "%s: PC_SCRIPT: cannot read %s\n", programName,
-                 Printable(shownName).c_str());
+  if (ReadRegularFile(path, kMaxScriptBytes, source) != 0) {
+    PrintMessage(programName, "PC_SCRIPT: cannot read " + Printable(shownName));
     return false;
   }
   std::string error;
   auto parsed = ParseScript(source, error);
   if (!parsed) {
-    std::fprintf(stderr, "%s: PC_SCRIPT %s %s\n", programName, Printable(shownName).c_str(),
-                 error.c_str());
+    PrintMessage(programName, "PC_SCRIPT " + Printable(shownName) + " " + error);
     return false;
   }
   commands = std::move(*parsed);

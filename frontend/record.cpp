@@ -6,7 +6,7 @@
 
 #include "frontend/pc_keys.h"
 #include "machine/host/host_files.h"
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 
 namespace pc {
 
@@ -48,9 +48,10 @@ std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const
                                            std::string& error, const std::string& heading) {
   // Opened for appending, the file is found writable (or made, empty) without losing what an
   // earlier recording left in it. Only a regular file: a pipe or a device is no recording.
-  const HostFile file = OpenForAppending(path);
+  HostFile file;
   struct stat st {};
-  if (!file || ::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (OpenForAppending(path, file) != 0 || ::fstat(::fileno(file.get()), &st) != 0 ||
+      !S_ISREG(st.st_mode)) {
     error = "PC_RECORD: cannot write " + Printable(path);
     return nullptr;
   }
@@ -60,10 +61,12 @@ std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const
 void Recorder::Begin() {
   if (begun_) return;
   begun_ = true;
-  file_ = CreateRegularFile(path_).release();
+  HostFile file;
+  CreateRegularFile(path_, file);
+  file_ = file.release();
   if (file_ == nullptr) {
-    std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; nothing is recorded\n",
-                 programName_.c_str(), Printable(path_).c_str());
+    PrintMessage(programName_,
+                 "PC_RECORD: cannot write " + Printable(path_) + "; nothing is recorded");
     return;
   }
   Line("# " + (heading_.empty() ? "input recorded in the window; replay with PC_SCRIPT=" + path_
@@ -80,8 +83,8 @@ void Recorder::Line(const std::string& line) {
                   std::fflush(file_) == 0;
   if (!ok) {
     // The program goes on; only the recording stops, and says so once.
-    std::fprintf(stderr, "%s: PC_RECORD: cannot write %s; the recording stops here\n",
-                 programName_.c_str(), Printable(path_).c_str());
+    PrintMessage(programName_,
+                 "PC_RECORD: cannot write " + Printable(path_) + "; the recording stops here");
     std::fclose(file_);
     file_ = nullptr;
   }

@@ -21,6 +21,7 @@
 #include "frontend/window_x11.h"
 #include "machine/console.h"
 #include "machine/exit_status.h"
+#include "machine/host/messages.h"
 
 namespace pc {
 
@@ -494,10 +495,10 @@ void WindowFrontend::Screenshot(const Console& c) {
   std::string error;
   const std::optional<std::string> path = WriteScreenshot(c, ".", error);
   if (path) {
-    std::fprintf(stderr, "%s: screenshot written to %s\n", c.ProgramName(), path->c_str());
+    PrintMessage(c.ProgramName(), "screenshot written to " + *path);
     if (record_) record_->Note("F12: screenshot " + *path);
   } else {
-    std::fprintf(stderr, "%s: cannot write a screenshot: %s\n", c.ProgramName(), error.c_str());
+    PrintMessage(c.ProgramName(), "cannot write a screenshot: " + error);
   }
 }
 

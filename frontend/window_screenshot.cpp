@@ -21,8 +21,12 @@ std::optional<std::string> WriteScreenshot(const Console& c, const std::string& 
     error = "the screen cannot be made into a picture";
     return std::nullopt;
   }
-  std::string path = SaveNumberedFile(folder, "SCREEN", 2, ".PNG", kMaxScreenshots, png, error);
-  if (path.empty()) return std::nullopt;
+  std::string path;
+  if (const int e = SaveNumberedFile(folder, "SCREEN", 2, ".PNG", kMaxScreenshots, png, path);
+      e != 0) {
+    error = NumberedSaveFailure(path, e);
+    return std::nullopt;
+  }
   return path;
 }
 

@@ -12,7 +12,7 @@
 #include <new>
 
 #include "machine/host/host_files.h"
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 
 namespace pc {
 
@@ -131,7 +131,8 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
     };
     InstallService(0x33, kServiceStubs + 0x10, {0xCF}, ServiceEntry{mouseService, this});
   }
-  if (!settings.logFile.empty()) log_ = OpenForAppending(settings.logFile).release();
+  if (HostFile log; !settings.logFile.empty() && OpenForAppending(settings.logFile, log) == 0)
+    log_ = log.release();
 }
 
 Machine::~Machine() {
@@ -212,7 +213,7 @@ void Machine::GraphicsModeChanged(bool on) {
 }
 
 void Machine::Message(const std::string& line) {
-  std::fprintf(stderr, "%s: %s\n", program.name, line.c_str());
+  PrintMessage(program.name, line);
 }
 
 void Machine::Log(const std::string& line) {

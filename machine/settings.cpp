@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 
 namespace pc {
 

@@ -8,7 +8,7 @@
 
 #include "machine/exit_status.h"
 #include "machine/host/host_files.h"
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 #include "machine/machine.h"
 
 namespace pc {
@@ -24,7 +24,7 @@ bool CheckFiles(const Settings& s, std::string& error) {
     return false;
   }
   if (!s.logFile.empty()) {
-    if (!OpenForAppending(s.logFile)) {
+    if (HostFile log; OpenForAppending(s.logFile, log) != 0) {
       error = "PC_LOG: cannot write " + Printable(s.logFile);
       return false;
     }
@@ -33,7 +33,7 @@ bool CheckFiles(const Settings& s, std::string& error) {
 }
 
 int Refuse(const Program& program, int status, const std::string& error) {
-  if (!error.empty()) std::fprintf(stderr, "%s: %s\n", program.name, error.c_str());
+  if (!error.empty()) PrintMessage(program.name, error);
   return status;
 }
 
@@ -67,7 +67,7 @@ int StartProgram(int argc, char** argv, const Program& program, void (*body)(),
     return machine.Run(body);
   } catch (const MachineOff& off) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s: %s\n", info.name, off.message.c_str());
+    PrintMessage(info.name, off.message);
     machine.Log("exit " + std::to_string(off.status));
     return off.status;
   }

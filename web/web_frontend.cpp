@@ -8,6 +8,7 @@
 
 #include "frontend/record.h"
 #include "frontend/window_screenshot.h"
+#include "machine/host/messages.h"
 
 extern "C" {
 void web_js_present(const uint8_t* rgba, int width, int height);
@@ -160,10 +161,10 @@ void WebFrontend::Screenshot() {
   const std::optional<std::string> path = WriteScreenshot(console_, ".", error);
   const char* name = console_.ProgramName();
   if (path) {
-    std::fprintf(stderr, "%s: screenshot written to %s\n", name, path->c_str());
+    PrintMessage(name, "screenshot written to " + *path);
     if (record_ != nullptr) record_->Note("F12: screenshot " + *path);
   } else {
-    std::fprintf(stderr, "%s: cannot write a screenshot: %s\n", name, error.c_str());
+    PrintMessage(name, "cannot write a screenshot: " + error);
   }
 }
 

@@ -37,13 +37,19 @@ std::string PrintPage(const std::string& folder, const DisplayInfo& d,
     for (int x = 0; x < size.width; ++x) out[x] = in[x / size.columnRepeat];
   }
   std::vector<uint32_t> palette;
+  palette.reserve(std::size_t(d.colours));
   for (int c = 0; c < d.colours; ++c) palette.push_back(PaletteRgb(d, uint8_t(c)));
   const std::vector<uint8_t> png = EncodeIndexedPng(size.width, size.height, pixels, palette);
   if (png.empty()) {
     error = "the page cannot be made into a picture";
     return {};
   }
-  return SaveNumberedFile(folder, "PAGE", 4, ".PNG", kMaxPages, png, error);
+  std::string path;
+  if (const int e = SaveNumberedFile(folder, "PAGE", 4, ".PNG", kMaxPages, png, path); e != 0) {
+    error = NumberedSaveFailure(path, e);
+    return {};
+  }
+  return path;
 }
 
 }  // namespace pc::gfx

@@ -294,8 +294,8 @@ uint8_t NearestColour(const DisplayInfo& d, uint8_t r, uint8_t g, uint8_t b) {
 
 bool LoadScreenFile(const std::string& hostPath, const DisplayInfo& d, const Canvas& canvas,
                     std::string& error) {
-  const HostFile file = OpenRegularFile(hostPath);
-  if (!file) {
+  HostFile file;
+  if (OpenRegularFile(hostPath, file) != 0) {
     error = "cannot open the file, or it is no file";
     return false;
   }

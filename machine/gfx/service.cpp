@@ -7,7 +7,7 @@
 #include "machine/gfx/images.h"
 #include "machine/gfx/printer.h"
 #include "machine/gfx/screen_file.h"
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 #include "machine/kernel_functions.h"
 #include "machine/memory.h"
 

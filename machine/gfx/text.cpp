@@ -76,8 +76,8 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
 
 FontError LoadFontFile(const std::string& hostPath, std::vector<uint8_t>& loaded) {
   loaded.clear();
-  const HostFile f = OpenRegularFile(hostPath);  // a pipe or a device is no font
-  if (!f) return FontError::kMissing;
+  HostFile f;
+  if (OpenRegularFile(hostPath, f) != 0) return FontError::kMissing;  // a pipe or a device too
   // One byte more than a font file holds tells a file that is too long.
   std::vector<uint8_t> file(kFontFileSize + 1);
   const std::size_t got = std::fread(file.data(), 1, file.size(), f.get());

@@ -103,24 +103,25 @@ int CloseChecked(int fd) {
   return ::close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
-// The stream of a descriptor opened with O_NONBLOCK (so that a pipe without its other end could
-// not hold the open), blocking again from here on; none when fd is not open. With `regular`,
-// anything but a regular file is refused (errno EISDIR or EINVAL) and, with `empty` too,
-// emptied.
-HostFile StreamOf(int fd, const char* mode, bool regular, bool empty = false) {
-  if (fd < 0) return HostFile(nullptr, std::fclose);
+// `file` becomes the stream of a descriptor just opened with O_NONBLOCK (so that a pipe without
+// its other end could not hold the open), blocking again from here on; the open's errno when it
+// failed. With `regular`, anything but a regular file is refused (EISDIR or EINVAL) and, with
+// `empty` too, emptied.
+int StreamOf(int fd, const char* mode, bool regular, bool empty, HostFile& file) {
+  file.reset();
+  if (fd < 0) return errno;
   struct stat st {};
   if (regular &&
       (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (empty && ::ftruncate(fd, 0) != 0))) {
-    const int e = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     ::close(fd);
-    errno = e;
-    return HostFile(nullptr, std::fclose);
+    return S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::FILE* f = ::fdopen(fd, mode);
-  if (f == nullptr) ::close(fd);
-  return HostFile(f, std::fclose);
+  file.reset(::fdopen(fd, mode));
+  if (file) return 0;
+  const int e = errno;
+  ::close(fd);
+  return e;
 }
 
 }  // namespace
@@ -131,13 +132,14 @@ bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t 
   return linkOwner == folderOwner;
 }
 
-HostFile OpenRegularFile(const std::string& path) {
-  return StreamOf(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), "rb", true);
+int OpenRegularFile(const std::string& path, HostFile& file) {
+  return StreamOf(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), "rb", true,
+                  false, file);
 }
 
-bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
-  const HostFile in = OpenRegularFile(path);
-  if (!in) return false;
+int ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text) {
+  HostFile in;
+  if (const int e = OpenRegularFile(path, in); e != 0) return e;
   std::string all;
   // Room for the whole file at once, as large as it says it is: no copies while it grows.
   struct stat st {};
@@ -147,23 +149,23 @@ bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string&
   char chunk[65536];
   for (std::size_t got; (got = std::fread(chunk, 1, sizeof chunk, in.get())) > 0;) {
     all.append(chunk, got);
-    if (all.size() > maxBytes) return false;
+    if (all.size() > maxBytes) return EFBIG;
   }
-  if (std::ferror(in.get())) return false;
+  if (std::ferror(in.get())) return EIO;
   text = std::move(all);
-  return true;
+  return 0;
 }
 
-HostFile OpenForAppending(const std::string& path) {
+int OpenForAppending(const std::string& path, HostFile& file) {
   return StreamOf(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666),
-      "a", false);
+      "a", false, false, file);
 }
 
-HostFile CreateRegularFile(const std::string& path) {
+int CreateRegularFile(const std::string& path, HostFile& file) {
   return StreamOf(
       ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666), "w", true,
-      true);
+      true, file);
 }
 
 SafeSave::~SafeSave() {
@@ -268,9 +270,9 @@ int SaveFile(const std::string& path, std::span<const uint8_t> bytes) {
   return e != 0 ? e : finished;
 }
 
-std::string SaveNumberedFile(const std::string& folder, std::string_view prefix, int digits,
-                             std::string_view suffix, int last, std::span<const uint8_t> bytes,
-                             std::string& error) {
+int SaveNumberedFile(const std::string& folder, std::string_view prefix, int digits,
+                     std::string_view suffix, int last, std::span<const uint8_t> bytes,
+                     std::string& path) {
   const std::string dir = folder.empty() ? "." : folder;
   const std::string shown = folder.empty() || folder == "." ? std::string() : folder + "/";
   const auto nameOf = [&](int n) {
@@ -285,18 +287,12 @@ std::string SaveNumberedFile(const std::string& folder, std::string_view prefix,
     return n;
   };
   int n = firstFree(1);
-  if (n > last) {
-    error = shown + nameOf(last) + ": every number is taken";
-    return {};
-  }
-  const auto fail = [&](int e) {
-    error = shown + nameOf(n) + ": " + std::strerror(e);
-    return std::string();
-  };
+  path = shown + nameOf(n > last ? last : n);
+  if (n > last) return EEXIST;
 
   std::string temporary;
   const int fd = CreateTemporary(dir, nameOf(n), 0666, temporary);
-  if (fd < 0) return fail(errno);
+  if (fd < 0) return errno;
   std::size_t written = 0;
   int e = WriteAll(fd, bytes.data(), bytes.size(), written);
   if (e == 0 && ::fsync(fd) != 0) e = errno;
@@ -305,35 +301,38 @@ std::string SaveNumberedFile(const std::string& folder, std::string_view prefix,
   // The complete file takes its name with a link, which fails rather than replace a file that
   // appeared meanwhile; then the next free number is tried.
   while (e == 0 && n <= last) {
-    const std::string path = dir + "/" + nameOf(n);
-    if (::link(temporary.c_str(), path.c_str()) == 0) break;
+    const std::string target = dir + "/" + nameOf(n);
+    if (::link(temporary.c_str(), target.c_str()) == 0) break;
     // (Emscripten's file systems answer EMLINK: they have no links at all.)
     if (errno == EPERM || errno == ENOTSUP || errno == ENOSYS || errno == EMLINK) {
       // A disk without links: the name is taken empty, then the file renamed over it.
       const int claim =
-          ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+          ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
       if (claim >= 0) {
         ::close(claim);
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        if (::rename(temporary.c_str(), target.c_str()) != 0) {
           e = errno;
-          ::unlink(path.c_str());
+          ::unlink(target.c_str());
         }
         break;
       }
     }
-    if (errno != EEXIST)
+    if (errno != EEXIST) {
       e = errno;
-    else
+    } else {
       n = firstFree(n + 1);
+      path = shown + nameOf(n > last ? last : n);
+    }
   }
   ::unlink(temporary.c_str());
-  if (e != 0) return fail(e);
-  if (n > last) {
-    error = shown + nameOf(last) + ": every number is taken";
-    return {};
-  }
+  if (e != 0) return e;
+  if (n > last) return EEXIST;
   SyncFolder(dir);
-  return shown + nameOf(n);
+  return 0;
+}
+
+std::string NumberedSaveFailure(const std::string& path, int error) {
+  return path + ": " + (error == EEXIST ? "every number is taken" : std::strerror(error));
 }
 
 }  // namespace pc

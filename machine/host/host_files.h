@@ -4,6 +4,9 @@
 // machine nor feed it without end. An output is written under a fresh name beside its target and
 // put in the target's place only when it is complete and on the disk, so a failed or killed save
 // never leaves a short file and never costs the earlier one.
+//
+// Every operation here answers 0 when it did what it says and otherwise the errno value of why
+// not (errno itself is nothing to go by); what it makes comes back through its last parameter.
 #pragma once
 
 #include <sys/types.h>
@@ -18,32 +21,36 @@
 
 namespace pc {
 
-using HostFile = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+struct CloseHostFile {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using HostFile = std::unique_ptr<std::FILE, CloseHostFile>;
 
-// `path` opened for reading when it names a regular file (links followed). Otherwise an empty
-// pointer at once, with errno set: EISDIR for a folder, EINVAL for a pipe, device or socket.
-HostFile OpenRegularFile(const std::string& path);
+// `file`: `path` opened for reading when it names a regular file (links followed). Anything
+// else is refused at once: EISDIR for a folder, EINVAL for a pipe, device or socket.
+int OpenRegularFile(const std::string& path, HostFile& file);
 
-// The whole of `path` into `text` when it is a regular file of at most `maxBytes`; false for
-// anything else (missing, a folder, a pipe, a device, a larger file, a read error).
-bool ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
+// `text`: the whole of `path` when it is a regular file of at most `maxBytes`. Anything else
+// is refused as OpenRegularFile refuses it, a larger file with EFBIG, a read error with EIO.
+int ReadRegularFile(const std::string& path, std::size_t maxBytes, std::string& text);
 
-// `path` opened for appending, made when missing, without waiting: a pipe that no one reads is
-// refused at once (ENXIO) instead of blocking the machine.
-HostFile OpenForAppending(const std::string& path);
+// `file`: `path` opened for appending, made when missing, without waiting: a pipe that no one
+// reads is refused at once (ENXIO) instead of blocking the machine.
+int OpenForAppending(const std::string& path, HostFile& file);
 
-// `path` opened for writing from its start when it is a regular file or does not exist yet
-// (made, or emptied); anything else is refused at once with errno EINVAL, a folder with EISDIR.
-HostFile CreateRegularFile(const std::string& path);
+// `file`: `path` opened for writing from its start when it is a regular file or does not exist
+// yet (made, or emptied); anything else is refused at once with EINVAL, a folder with EISDIR.
+int CreateRegularFile(const std::string& path, HostFile& file);
 
 // Whether a symbolic link owned by `linkOwner`, in a folder of `folderMode` owned by
 // `folderOwner`, may be followed by a save of `follower`'s. In a sticky folder that others may
 // write (as /tmp) anyone could have planted it there to turn the save into a write of one of the
 // saver's own files, so only a link of the saver's or of the folder's owner is followed: the
-// kernel's own rule for protected links, applied whether or not the system has it on.
+// kernel's own rule for protected links, applied whether or not the system has it on. (A rule,
+// not an operation: it answers whether.)
 bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower);
 
-// One save in progress. Every result is 0 or an errno value.
+// One save in progress.
 class SafeSave {
  public:
   SafeSave() = default;
@@ -81,10 +88,13 @@ int SaveFile(const std::string& path, std::span<const uint8_t> bytes);
 
 // Saves `bytes` in `folder` under PREFIX, a number of `digits` digits and SUFFIX, with the first
 // number from 1 to `last` whose name is free, never replacing a file (not even one made
-// meanwhile by someone else). The path written, or an empty string with `error` saying why,
-// naming the file that was to be written.
-std::string SaveNumberedFile(const std::string& folder, std::string_view prefix, int digits,
-                             std::string_view suffix, int last, std::span<const uint8_t> bytes,
-                             std::string& error);
+// meanwhile by someone else); EEXIST when every number is taken. `path`: the file written, or
+// the one that was to be (the folder left out when it is the current one).
+int SaveNumberedFile(const std::string& folder, std::string_view prefix, int digits,
+                     std::string_view suffix, int last, std::span<const uint8_t> bytes,
+                     std::string& path);
+
+// What a line says of a failed SaveNumberedFile: the file and why ("every number is taken").
+std::string NumberedSaveFailure(const std::string& path, int error);
 
 }  // namespace pc

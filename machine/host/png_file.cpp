@@ -25,6 +25,7 @@ std::vector<uint8_t> EncodeIndexedPng(int width, int height, const std::vector<u
   }
   // Everything with a destructor comes before setjmp, which libpng's errors jump back to.
   std::vector<png_color> colours;
+  colours.reserve(palette.size());
   for (uint32_t rgb : palette) {
     colours.push_back({png_byte(rgb >> 16), png_byte(rgb >> 8), png_byte(rgb)});
   }

@@ -42,7 +42,7 @@ std::string MoveToCell(int column, int row) {
 // The whole program on a headless machine, driven by `script` once Enter has closed the
 // opening about box.
 struct VoxoraRun {
-  explicit VoxoraRun(const std::string& script, pc::Settings settings = {})
+  explicit VoxoraRun(const std::string& script, const pc::Settings& settings = {})
       : pc(std::make_unique<support::TestPc>(3, "key Enter\n" + script, pc::gfx::Numbering::Main,
                                              settings,
                                              std::vector<std::string>{"voxora", PC_FONT_DIR})) {

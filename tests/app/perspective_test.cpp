@@ -28,7 +28,7 @@ using namespace kernel_main;
 // and the screen covered with a picture of lines that the perspective must leave alone outside
 // the grid area (`background`, taken before the body runs).
 struct PerspectivePc {
-  explicit PerspectivePc(int displayType, pc::Settings settings = {})
+  explicit PerspectivePc(int displayType, const pc::Settings& settings = {})
       : pc(displayType, "", pc::gfx::Numbering::Main, settings, {"voxora", PC_FONT_DIR}) {}
 
   // The run must end as `status` says: 0 unless the test makes it fail.

@@ -600,7 +600,7 @@ const std::vector<Row>& Rows() {
       {.name = "Voxora, script with a very long unknown command",
        .program = "voxora",
        .args = {"{fonts}"},
-       .script = std::string(10'000'000, 'x') + "\n",
+       .script = std::string(10'000'000, 'x') + "\n",  // NOLINT(bugprone-string-constructor)
        .err = "/.script line 1: unknown command '" + std::string(80, 'x') + "...'\n",
        .status = pc::kExitBadSetting},
       {.name = "PC_SCALE bad",

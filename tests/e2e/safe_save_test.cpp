@@ -83,7 +83,7 @@ support::RunResult RunIn(const std::string& dir, const std::string& program,
 }
 
 std::string FolderWithScreen(const std::string& name) {
-  const std::string dir = support::FreshDir(name);
+  std::string dir = support::FreshDir(name);
   EXPECT_TRUE(capture_test::WriteScreenFile(dir + "/SCREEN.PNG", capture_test::SpeckledScreen()));
   return dir;
 }

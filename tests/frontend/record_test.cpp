@@ -86,7 +86,7 @@ class RecordTest : public ::testing::Test {
     std::istringstream in(support::FileText(path_));
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) {
-      if (line.rfind("#", 0) != 0) lines.push_back(line);
+      if (line.rfind('#', 0) != 0) lines.push_back(line);
     }
     return lines;
   }

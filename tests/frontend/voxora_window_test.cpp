@@ -126,7 +126,7 @@ class VoxoraWindowTest : public ::testing::Test {
   }
 
   // Voxora in the window at scale 1 (640 x 480), in the test's folder.
-  Child Start(EnvChanges env) {
+  Child Start(const EnvChanges& env) {
     EnvChanges all = x_.Env();
     all["PC_DISPLAY"] = "3";
     all["PC_SCALE"] = "1";

@@ -28,7 +28,7 @@ support::Picture HeadlessScene() {
   spec.script = "snapshot scene.png\nkey q\n";
   const support::RunResult r = support::Run(spec);
   EXPECT_EQ(r.status, 0) << r.err;
-  const support::Picture p = support::ReadPicture(r.cwd + "/scene.png");
+  support::Picture p = support::ReadPicture(r.cwd + "/scene.png");
   fs::remove_all(r.cwd);
   return p;
 }

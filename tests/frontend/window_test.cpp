@@ -38,7 +38,7 @@ Picture HeadlessScene(int display) {
   Child c = Child::Start({PC_WINDOW_PROBE, "scene"},
                          {{"PC_SCRIPT", script}, {"PC_DISPLAY", std::to_string(display)}});
   EXPECT_EQ(c.Wait(kStartMs), 0) << c.errors();
-  const Picture p = support::ReadPicture(png);
+  Picture p = support::ReadPicture(png);
   EXPECT_GT(p.width, 0) << png;
   std::remove(script.c_str());
   std::remove(png.c_str());

@@ -25,6 +25,7 @@ bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
               std::vector<std::vector<uint8_t>> rows, const std::vector<png_color>& palette,
               bool interlaced) {
   std::vector<png_bytep> pointers;
+  pointers.reserve(rows.size());
   for (auto& row : rows) pointers.push_back(row.data());
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -462,6 +463,7 @@ TEST_F(Files, ChunksPastTheSizePassedAreTakenAsAtThatSize) {
   const std::string rgbPath = dir + "/rgb.png", palettePath = dir + "/palette.png";
   ASSERT_TRUE(WritePng(rgbPath, 120, 60, PNG_COLOR_TYPE_RGB, 8, RandomRows(360, 60, 3)));
   std::vector<png_color> palette;
+  palette.reserve(16);
   for (int c = 0; c < 16; ++c) palette.push_back({png_byte(c * 16), png_byte(255 - c * 16), 0});
   auto indices = RandomRows(300, 120, 5);
   for (auto& row : indices)
@@ -548,6 +550,8 @@ std::vector<uint8_t> DecodedWhole(const std::string& path, int& width, int& heig
   width = int(png_get_image_width(png, info));
   height = int(png_get_image_height(png, info));
   rgba.resize(std::size_t(width) * std::size_t(height) * 4);
+  rows.reserve(std::size_t(height));
+  rows.reserve(std::size_t(height));
   for (int y = 0; y < height; ++y) rows.push_back(rgba.data() + std::size_t(y) * width * 4);
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
@@ -579,6 +583,7 @@ TEST_F(Files, OnlyThePartWantedIsKept) {
       {{7, 9, 6, 20}, {1, 1, 0, 0}},         // empty
   };
   std::vector<png_color> palette;
+  palette.reserve(16);
   for (int c = 0; c < 16; ++c) palette.push_back({png_byte(c * 17), png_byte(c * 5), 200});
   for (const auto& e : encodings) {
     const std::string path = dir + "/picture.png";

@@ -23,7 +23,7 @@ bool TestGlyph(int c, int x, int y) {
 // measures and draws what the font holds.
 std::string TestFontPath() {
   static const std::string path = [] {
-    const std::string p = support::FreshDir("raster_font") + "/TEST.FON";
+    std::string p = support::FreshDir("raster_font") + "/TEST.FON";
     WriteFile(p, MakeFontFile(7, 11, TestGlyph));
     return p;
   }();

@@ -83,6 +83,7 @@ void DrawScene(Pc& p, const std::string& fontPath) {
 
 std::vector<uint32_t> Palette(Pc& p) {
   std::vector<uint32_t> palette;
+  palette.reserve(std::size_t(p.colours()));
   for (int c = 0; c < p.colours(); ++c)
     palette.push_back(pc::gfx::PaletteRgb(p.m->gfx->display(), uint8_t(c)));
   return palette;

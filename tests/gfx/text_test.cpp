@@ -20,7 +20,7 @@ struct TextTest : ::testing::Test {
     dir = support::FreshDir(::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   std::string Font(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = dir + "/" + name;
+    std::string path = dir + "/" + name;
     WriteFile(path, bytes);
     return path;
   }

@@ -33,12 +33,12 @@ class GlyphgrabTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(capture_test::WriteScreenFile(screenFile, screen)); }
 
-  int Run(const std::string& script, int displayType = 1, pc::Settings settings = {}) {
+  int Run(const std::string& script, int displayType = 1, const pc::Settings& settings = {}) {
     return RunWith({screenFile, fontFile}, script, displayType, settings);
   }
 
   int RunWith(std::vector<std::string> args, const std::string& script, int displayType = 1,
-              pc::Settings settings = {}) {
+              const pc::Settings& settings = {}) {
     args.insert(args.begin(), "glyphgrab");
     pc.reset();  // one machine at a time: the newest is the current one
     pc = std::make_unique<support::TestPc>(displayType, script, pc::gfx::Numbering::Utility,

@@ -67,7 +67,7 @@ inline constexpr uint32_t kKernelStandIn = 0xF0040;
 inline constexpr uint32_t kMouseStandIn = 0xF0060;
 
 inline std::unique_ptr<pc::Machine> MakeMachine(pc::gfx::Numbering numbering,
-                                                pc::Settings settings = {}) {
+                                                const pc::Settings& settings = {}) {
   auto m = std::make_unique<pc::Machine>(settings, pc::ProgramInfo{"test", numbering},
                                          std::vector<std::string>{"test"});
   if (m->gfx) m->gfx->recordCalls = true;  // the tests look at the service's calls

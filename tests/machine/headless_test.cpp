@@ -53,7 +53,7 @@ TEST(Script, ParsesEveryCommandAndRejectsBadLines) {
 // written out so that a NUL cannot cut the line; a byte-order mark before the first command is
 // no part of it.
 TEST(Script, ErrorLinesQuoteShortAndVisiblyAndAByteOrderMarkIsIgnored) {
-  const std::string longWord(10'000'000, 'x');
+  const std::string longWord(10'000'000, 'x');  // NOLINT(bugprone-string-constructor)
   const struct {
     std::string source;
     std::string error;  // empty: parsed

@@ -31,15 +31,19 @@ TEST(HostFiles, OnlyRegularFilesAreOpenedForReading) {
       {dir + "/pipe", EINVAL}, {"/dev/zero", EINVAL}, {dir + "/missing", ENOENT},
   };
   for (const auto& row : rows) {
-    errno = 0;
-    const pc::HostFile f = pc::OpenRegularFile(row.path);
+    pc::HostFile f;
+    EXPECT_EQ(pc::OpenRegularFile(row.path, f), row.error) << row.path;
     EXPECT_EQ(f != nullptr, row.error == 0) << row.path;
-    if (row.error != 0) {
-      EXPECT_EQ(errno, row.error) << row.path;
-    }
+    std::string text;
+    EXPECT_EQ(pc::ReadRegularFile(row.path, 100, text), row.error) << row.path;
   }
+  std::string all;
+  EXPECT_EQ(pc::ReadRegularFile(dir + "/file", 3, all), EFBIG) << "larger than asked";
+  EXPECT_EQ(pc::ReadRegularFile(dir + "/file", 4, all), 0);
+  EXPECT_EQ(all, "text");
   char text[8] = {};
-  const pc::HostFile f = pc::OpenRegularFile(dir + "/link");
+  pc::HostFile f;
+  ASSERT_EQ(pc::OpenRegularFile(dir + "/link", f), 0);
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(std::fread(text, 1, sizeof text, f.get()), 4u);
   EXPECT_STREQ(text, "text");
@@ -120,6 +124,26 @@ TEST(HostFiles, ASaveFollowsItsOwnLinkInASharedStickyFolderAndNoOneElses) {
   EXPECT_TRUE(fs::is_symlink(dir + "/shared/mine"));
   EXPECT_EQ(support::FileNames(dir), (std::vector<std::string>{"notes", "shared"}));
   EXPECT_EQ(support::FileNames(dir + "/shared"), (std::vector<std::string>{"mine", "theirs"}));
+}
+
+// A numbered save takes the first free number and never replaces a file; with every number
+// taken it writes nothing, and its line names the last number.
+TEST(HostFiles, ANumberedSaveTakesTheFirstFreeNumberOrSaysEveryNumberIsTaken) {
+  const std::string dir = support::FreshDir("host-files");
+  std::ofstream(dir + "/P1.X") << "one";
+  std::ofstream(dir + "/P3.X") << "three";
+  const uint8_t bytes[3] = {'n', 'e', 'w'};
+  std::string path;
+  EXPECT_EQ(pc::SaveNumberedFile(dir, "P", 1, ".X", 3, bytes, path), 0);
+  EXPECT_EQ(path, dir + "/P2.X");
+  EXPECT_EQ(support::FileText(dir + "/P2.X"), "new");
+  EXPECT_EQ(pc::SaveNumberedFile(dir, "P", 1, ".X", 3, bytes, path), EEXIST);
+  EXPECT_EQ(pc::NumberedSaveFailure(path, EEXIST), dir + "/P3.X: every number is taken");
+  EXPECT_EQ(pc::NumberedSaveFailure("P1.X", ENOSPC), "P1.X: No space left on device");
+  EXPECT_EQ(support::FileNames(dir), (std::vector<std::string>{"P1.X", "P2.X", "P3.X"}));
+  EXPECT_EQ(support::FileText(dir + "/P3.X"), "three");
+  EXPECT_EQ(pc::SaveNumberedFile(dir + "/missing", "P", 1, ".X", 3, bytes, path), ENOENT);
+  EXPECT_EQ(path, dir + "/missing/P1.X");
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
 
 namespace {
 

@@ -48,12 +48,12 @@ class TilegrabTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(capture_test::WriteScreenFile(screenFile, screen)); }
 
   int Run(const std::string& hSize, const std::string& vSize, const std::string& script,
-          int displayType = 1, pc::Settings settings = {}) {
+          int displayType = 1, const pc::Settings& settings = {}) {
     return RunWith({screenFile, base, hSize, vSize}, script, displayType, settings);
   }
 
   int RunWith(std::vector<std::string> args, const std::string& script, int displayType = 1,
-              pc::Settings settings = {}) {
+              const pc::Settings& settings = {}) {
     args.insert(args.begin(), "tilegrab");
     pc.reset();  // one machine at a time: the newest is the current one
     pc = std::make_unique<support::TestPc>(displayType, script, pc::gfx::Numbering::Utility,

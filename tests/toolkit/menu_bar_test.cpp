@@ -181,7 +181,7 @@ struct PollResult {
 
 // Starts Voxora's toolkit on a fresh machine, draws the bar, calls PollMenuBar once and acts as
 // the command loop does afterwards: pops the saved area when there is one.
-PollResult Poll(int displayType, const std::string& script, std::vector<std::string> keys,
+PollResult Poll(int displayType, const std::string& script, const std::vector<std::string>& keys,
                 bool mouse, Recorder* recorder = nullptr,
                 const std::function<void(TestMenus&, support::TestPc&)>& check = {},
                 const std::function<void(support::TestPc&)>& beforePoll = {}) {

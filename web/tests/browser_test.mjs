@@ -78,6 +78,17 @@ describe('a shared script', () => {
     });
   }
 
+  test('with carriage returns alone as line ends is read line by line, as natively', async () => {
+    server.extra = freshDir('served');
+    fs.writeFileSync(path.join(server.extra, 'cr.txt'), 'key Enter\rkey Alt+Q\rkey Enter\r');
+    const p = await openPage(browser);
+    await p.page.goto(`${server.base}?script=cr.txt&fast=1`);
+    const end = await exitOf(p.page);
+    assert.equal(end.status, 0, end.output);
+    assert.equal(end.line, 'Voxora ended (status 0)');
+    await p.close();
+  });
+
   test('that cannot be fetched, or is no plain name beside the page, ends with 64 and its line', async () => {
     server.extra = freshDir('served');
     fs.writeFileSync(path.join(server.extra, 'quit.txt'), 'key Alt+Q\nkey Enter\n');
@@ -99,6 +110,8 @@ describe('machine settings', () => {
     ['program=glyphgrab&arg=S.PNG&arg=F.FON&kernel=no%20kernel', "Glyphgrab: PC_KERNEL must be 'off' or 'on', not 'no kernel'"],
     ['program=tilegrab&arg=S.PNG&arg=T&arg=5&arg=5&mouse=none', "Tilegrab: PC_MOUSE must be 'off' or 'on', not 'none'"],
     ['heap=640', "Voxora: PC_HEAP_KB must be a size in KiB from 0 to 572, not '640'"],
+    // A control character in a refused value is written out, never passed to the output.
+    ['program=glyphgrab&arg=S.PNG&arg=F.FON&kernel=%1B%5B2J', "Glyphgrab: PC_KERNEL must be 'off' or 'on', not '\\x1B[2J'"],
     ['program=doom', "program must be 'voxora', 'glyphgrab' or 'tilegrab', not 'doom'"],
   ];
   for (const [query, line] of rows) {

@@ -1,4 +1,6 @@
-#include "machine/host/printable.h"
+#include "machine/host/messages.h"
+
+#include <cstdio>
 
 namespace pc {
 
@@ -15,6 +17,13 @@ std::string Printable(std::string_view text, std::size_t maxChars) {
   }
   if (text.size() > maxChars) out += "...";
   return out;
+}
+
+void PrintMessage(std::string_view programName, std::string_view message) {
+  std::string line;
+  line.reserve(programName.size() + message.size() + 3);
+  line.append(programName).append(": ").append(message).append("\n");
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace pc
