@@ -49,7 +49,9 @@ void Console::Apply() {
     if (in.kind == Input::Key) {
       // A full buffer drops the key, as the BIOS does; the recording keeps what arrived.
       if (m_.keyboard.Push(in.key) && listener_ != nullptr) listener_->Typed(now, in.key);
-    } else if (held || changeUnread_ || now < holdUntilUs_) {
+    } else if (held || changeUnread_ ||
+               (changed_ &&
+                now - changedAtUs_ - (uncountedUs_ - uncountedAtChangeUs_) < kButtonHoldUs)) {
       // Until the program has read the change and its time is up, the mouse stays as the
       // change left it, so that every read of a whole polling pass sees the same.
       held = true;
@@ -67,7 +69,9 @@ void Console::Apply() {
       }
       m_.mouse.SetButtons(in.buttons);
       changeUnread_ = true;
-      holdUntilUs_ = now + kButtonHoldUs;
+      changed_ = true;
+      changedAtUs_ = now;
+      uncountedAtChangeUs_ = uncountedUs_;
     }
     it = queue_.erase(it);
     ++activity_;
@@ -80,7 +84,10 @@ uint64_t Console::ClockUs() const {
 }
 
 void Console::SetClockUs(uint64_t us) {
-  if (us > m_.clockUs) m_.clockUs = us;
+  if (us <= m_.clockUs) return;
+  const uint64_t passed = us - m_.clockUs;
+  if (!delaying_ && passed > kStallCountsUs) uncountedUs_ += passed - kStallCountsUs;
+  m_.clockUs = us;
 }
 
 void Console::AdvanceClockUs(uint64_t us) {

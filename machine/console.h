@@ -43,6 +43,10 @@ class InputListener {
 class Console {
  public:
   static constexpr uint64_t kButtonHoldUs = 20'000;
+  // Of the real time a live front end finds passed between two looks outside a delay, at most
+  // this counts towards a button state's hold: a program the host held up (a busy machine) has
+  // not had the time to see the state, however long the stall.
+  static constexpr uint64_t kStallCountsUs = 2'000;
 
   explicit Console(Machine& m) : m_(m) {}
   Console(const Console&) = delete;
@@ -53,7 +57,7 @@ class Console {
   // passed, so a click of any length (a press and a release queued together) is a press seen by
   // a whole polling pass, then a release; the pointer stays where the change found it for as
   // long, and its moves wait behind. Keys never wait: a program that reads only the keyboard
-  // still gets them.
+  // still gets them. A stall of a live front end counts only kStallCountsUs of the hold.
   void QueueMove(int x, int y);
   void QueueButtons(uint16_t state);  // bit 0 left, bit 1 right, bit 2 middle
   void QueueKey(Key k);
@@ -66,7 +70,7 @@ class Console {
 
   // ---- Time.
   uint64_t ClockUs() const;
-  // Machine time moves on to `us` (never back).
+  // Machine time moves on to `us` (never back): real time, in a live front end.
   void SetClockUs(uint64_t us);
   void AdvanceClockUs(uint64_t us);
 
@@ -105,6 +109,8 @@ class Console {
   bool NeedsApply() const { return !queue_.empty() || listener_ != nullptr; }
   void SetLookSite(uint32_t site) { lookSite_ = site; }
   bool MouseRead() { return std::exchange(changeUnread_, false); }
+  // The program waits its delay: the real time that passes meanwhile counts in full.
+  void Delaying(bool on) { delaying_ = on; }
   void CountActivity() { ++activity_; }
   void UncountActivity() { --activity_; }
 
@@ -119,7 +125,11 @@ class Console {
   Machine& m_;
   std::deque<Input> queue_;
   bool changeUnread_ = false;  // a button change the program has not read yet
-  uint64_t holdUntilUs_ = 0;   // no next button change before this machine time
+  bool changed_ = false;       // a button change has been applied
+  uint64_t changedAtUs_ = 0;   // when the last one was
+  uint64_t uncountedUs_ = 0;   // machine time of stalls beyond kStallCountsUs, in all
+  uint64_t uncountedAtChangeUs_ = 0;
+  bool delaying_ = false;
   uint64_t activity_ = 0;
   uint32_t lookSite_ = 0;
   InputListener* listener_ = nullptr;

@@ -202,7 +202,9 @@ void Machine::Look(uint32_t site) {
 
 void Machine::Delay(uint32_t ms) {
   if (frontend_ != nullptr) {
+    console_.Delaying(true);
     frontend_->Delay(console_, ms);
+    console_.Delaying(false);
   } else {
     clockUs += uint64_t(ms) * 1000;
   }

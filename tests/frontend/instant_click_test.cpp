@@ -109,10 +109,11 @@ class InstantClickTest : public ::testing::Test {
     if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
   }
 
+  // On the connection the clicks go through, so that each click comes where it should.
   void MoveTo(Window w, int x, int y) {
     int rx = 0, ry = 0;
     ASSERT_TRUE(test::RootPoint(x_, w, d_, x, y, rx, ry));
-    ASSERT_EQ(x_.Xdotool({"mousemove", std::to_string(rx), std::to_string(ry)}), 0);
+    ASSERT_TRUE(x_.MovePointer(rx, ry)) << "no test extension in the X server";
   }
 
   // Waits until the window shows `screen`, and checks that it stays so: a click seen twice

@@ -381,12 +381,27 @@ int XSession::Xdotool(const std::vector<std::string>& args) {
   return StatusOf(raw);
 }
 
-bool XSession::InstantClick(unsigned button) {
+namespace {
+
+bool HasTestExtension(Display* x) {
   int event = 0, error = 0, major = 0, minor = 0;
-  if (x_ == nullptr || !XTestQueryExtension(x_, &event, &error, &major, &minor)) return false;
+  return x != nullptr && XTestQueryExtension(x, &event, &error, &major, &minor);
+}
+
+}  // namespace
+
+bool XSession::MovePointer(int rootX, int rootY) {
+  if (!HasTestExtension(x_)) return false;
+  XTestFakeMotionEvent(x_, -1, rootX, rootY, CurrentTime);
+  XSync(x_, False);
+  return true;
+}
+
+bool XSession::InstantClick(unsigned button) {
+  if (!HasTestExtension(x_)) return false;
   XTestFakeButtonEvent(x_, button, True, CurrentTime);
   XTestFakeButtonEvent(x_, button, False, CurrentTime);
-  XFlush(x_);
+  XSync(x_, False);
   return true;
 }
 

@@ -78,8 +78,10 @@ class XSession {
   void Resize(Window w, int width, int height);
   // Runs xdotool with `args`; its exit status.
   int Xdotool(const std::vector<std::string>& args);
-  // A click of no length: button `button` (1 left, 3 right) pressed and released where the
-  // pointer is, both sent at once through the test extension. False without the extension.
+  // Through the test extension, on this connection, so that they reach the server in order: the
+  // pointer moved to (rootX, rootY), and a click of no length, button `button` (1 left, 3 right)
+  // pressed and released where the pointer is, both sent at once. False without the extension.
+  bool MovePointer(int rootX, int rootY);
   bool InstantClick(unsigned button);
 
  private:

@@ -192,6 +192,31 @@ TEST(ConsoleButtons, AnUnreadPressStaysHoweverLongTheProgramTakes) {
   EXPECT_EQ(PollMouse(25, 1), (std::vector<MouseState>{{0, 40, 50}, {0, 300, 20}}));
 }
 
+// A live front end's clock is real time: a program held up by a busy host between two reads of
+// one pass has not seen the press for longer, so the stall counts 2 ms of the hold. A delay
+// counts in full.
+TEST(ConsoleButtons, AStallBetweenTwoReadsDoesNotUseUpTheHold) {
+  pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+  pc::Console& c = m.console();
+  c.QueueMove(20, 30);
+  c.QueueButtons(1);
+  c.QueueButtons(0);
+  EXPECT_EQ(ReadMouse(), (MouseState{1, 20, 30}));
+  for (int stall = 0; stall < 9; ++stall) {
+    c.SetClockUs(c.ClockUs() + 50'000);
+    EXPECT_EQ(ReadMouse(), (MouseState{1, 20, 30})) << "after stall " << stall;
+  }
+  c.SetClockUs(c.ClockUs() + 50'000);  // ten stalls count 20 ms
+  EXPECT_EQ(ReadMouse(), (MouseState{0, 20, 30}));
+  // The release's time, waited out in a delay, counts in full.
+  c.QueueButtons(2);
+  EXPECT_EQ(ReadMouse(), (MouseState{0, 20, 30}));
+  c.Delaying(true);
+  c.SetClockUs(c.ClockUs() + 20'000);
+  c.Delaying(false);
+  EXPECT_EQ(ReadMouse(), (MouseState{2, 20, 30}));
+}
+
 TEST(ConsoleButtons, WithoutAMouseDriverNothingOfTheMouseIsQueued) {
   pc::Settings s;
   s.mousePresent = false;

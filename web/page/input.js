@@ -60,7 +60,11 @@ window.PageInput = (function () {
   let held = null;  // the pointer whose press began on the canvas: { id, buttons }
 
   function onPointerDown(e) {
-    if (!e.isPrimary || held) return;
+    if (!e.isPrimary) return;
+    if (held) {
+      if (held.id === e.pointerId) return;
+      letGo();  // another kind of pointer takes over
+    }
     if (e.pointerType === 'touch') { touchDown(e); return; }
     held = { id: e.pointerId, buttons: e.buttons & 7 };
     canvas.setPointerCapture(e.pointerId);
@@ -162,6 +166,7 @@ window.PageInput = (function () {
   // What the on-screen keyboard types: each character a key of the PC, the editing keys as
   // theirs.
   function onTyped(e) {
+    if (e.isComposing) return;  // the word comes whole when its composition ends
     if (e.inputType === 'deleteContentBackward') sendKey('Backspace', false, false, false);
     else if (e.inputType === 'insertLineBreak' || e.inputType === 'insertParagraph') sendKey('Enter', false, false, false);
     else if (e.data) for (const ch of e.data) sendKey(ch, false, false, false);
@@ -195,7 +200,7 @@ window.PageInput = (function () {
       }
       return;
     }
-    if (!programHasFocus()) return;
+    if (!running || !programHasFocus()) return;
     // F11 is the page's: full screen (the page's own handler).
     if (e.key === 'F11') return;
     // Everything else belongs to the program, taken or not: no key reloads or leaves the page
@@ -230,8 +235,9 @@ window.PageInput = (function () {
     canvas.addEventListener('pointermove', onPointerMove);
     canvas.addEventListener('pointerup', onPointerUp);
     canvas.addEventListener('pointercancel', onPointerUp);
+    // A capture lost before the release (the browser took the pointer away) lets go too.
     canvas.addEventListener('lostpointercapture', function (e) {
-      if (held && e.pointerId === held.id) onPointerUp(e);
+      if (held && e.pointerId === held.id) letGo();
     });
     // A touch on the canvas is the program's alone: no scrolling, zooming, mouse emulation or
     // focus change.
@@ -249,6 +255,10 @@ window.PageInput = (function () {
       typing.focus({ preventScroll: true });
     });
     typing.addEventListener('input', onTyped);
+    typing.addEventListener('compositionend', function (e) {
+      for (const ch of e.data || '') sendKey(ch, false, false, false);
+      typing.value = '';
+    });
 
     window.addEventListener('beforeunload', function (e) {
       if (!running || !unsaved) return;

@@ -184,9 +184,16 @@ describe('a phone', () => {
       await tapAt(page, WAIT_CONTINUE);
       await tapAt(page, PRINT);
       await shows(page, native.png, `${width} x ${height}`);
-      assert.deepEqual(await p.downloads(), ['PAGE0001.PNG']);
+      await page.tap('#record');
+      await page.waitForSelector('#record', { hidden: true });
+      await pause(500);  // downloads go one at a time
+      assert.deepEqual((await p.downloads()).sort(), ['PAGE0001.PNG', 'session.txt']);
       assert.ok(fs.readFileSync(path.join(p.dir, 'PAGE0001.PNG')).equals(
         fs.readFileSync(path.join(native.dir, 'PAGE0001.PNG'))), 'the printed page');
+      // What the touches gave the program, recorded, replays natively to the same screen.
+      const recorded = fs.readFileSync(path.join(p.dir, 'session.txt'), 'utf8');
+      const replay = nativeScreen(recorded);
+      assert.ok(replay.png.equals(native.png), 'the recorded session:\n' + recorded);
       assert.deepEqual(p.errors, []);
       await p.close();
     }
