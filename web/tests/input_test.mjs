@@ -185,7 +185,7 @@ describe('a phone', () => {
       await tapAt(page, PRINT);
       await shows(page, native.png, `${width} x ${height}`);
       await page.tap('#record');
-      await page.waitForSelector('#record', { hidden: true });
+      await page.waitForSelector('#status[data-link]');  // the recording control stays
       await pause(500);  // downloads go one at a time
       assert.deepEqual((await p.downloads()).sort(), ['PAGE0001.PNG', 'session.txt']);
       assert.ok(fs.readFileSync(path.join(p.dir, 'PAGE0001.PNG')).equals(
