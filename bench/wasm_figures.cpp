@@ -14,7 +14,10 @@
 #include "app/perspective.h"
 #include "bench/picture_setup.h"
 #include "frontend/headless.h"
+#include "kernel/kernel.h"
 #include "kernel/main_edition.h"
+#include "machine/dos.h"
+#include "machine/kernel_functions.h"
 #include "machine/machine.h"
 #include "toolkit/colours_fonts.h"
 #include "toolkit/save_stack.h"
@@ -36,6 +39,18 @@ double MedianUs(int rounds, int per, F&& f) {
   return us[us.size() / 2];
 }
 
+// The picture's recorded calls handed to the kernel's interrupt again, but for the clip
+// window's, which stays on a pixel no shape reaches: what the calls' way costs. A function of
+// its own with nothing to clean up, so that the browser build calls the interrupt directly
+// rather than through its exception wrapper.
+[[gnu::noinline]] void ReplayDrawingNothing(const std::vector<pc::gfx::Call>& calls) {
+  for (const pc::gfx::Call& c : calls) {
+    if (c.function == kernel_functions::main_numbering::kSetClip) continue;
+    dos::Registers r = c.regs;
+    dos::Intr(kernel::kKernelVector, r);
+  }
+}
+
 }  // namespace
 
 int main() {
@@ -54,13 +69,21 @@ int main() {
   pc::Machine machine(settings, pc::ProgramInfo{"voxora", pc::gfx::Numbering::Main}, {"voxora"});
   machine.SetFrontend(&frontend);
   machine.gfx->recordCalls = false;
-  double perspective = 0;
+  double perspective = 0, callsOnly = 0;
   machine.Run([&] {
     using namespace kernel_main;
     ReadyForPicture();
     Cells.fill(1);
     perspective = MedianUs(15, 5, [] { DrawPerspective(); });
+    machine.gfx->recordCalls = true;
+    DrawPerspective();
+    machine.gfx->recordCalls = false;
+    const std::vector<pc::gfx::Call> calls = std::move(machine.gfx->calls);
+    EnterGraphics();
+    SetClip(0, 0, 0, 0);
+    callsOnly = MedianUs(15, 5, [&] { ReplayDrawingNothing(calls); });
   });
-  std::printf("perspective_full_ms %.3f\n", perspective / 1000);
+  std::printf("perspective_full_ms %.3f\ncalls_only_ms %.3f\n", perspective / 1000,
+              callsOnly / 1000);
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The browser edition's figures: the generation step and the full perspective picture in wasm
-# (node) beside the native Release build, in alternating runs, with the medians and their
-# ratios; then the page's own (download size, Repeat, a page timer) in headless Chromium.
+# The browser edition's figures: the generation step, the full perspective picture and the
+# picture's calls alone (drawing nothing) in wasm (node) beside the native Release build, in
+# alternating runs, with the medians and their ratios; then the page's own (download size,
+# Repeat, a page timer) in headless Chromium.
 # Usage: bench/web_figures.sh [RELEASE_BUILD] [WEB_BUILD] (after make web and make bench, or
 # cmake --build RELEASE_BUILD --target wasm_figures). ROUNDS (7) sets the number of rounds.
 set -euo pipefail
@@ -22,7 +23,7 @@ median() {  # the median of the values of one side and one figure
   grep "^$1 $2 " "$work/figures.txt" | cut -d' ' -f3 | sort -g |
     awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-for figure in generation_us perspective_full_ms; do
+for figure in generation_us perspective_full_ms calls_only_ms; do
   native=$(median native "$figure")
   wasm=$(median wasm "$figure")
   echo "median $figure: wasm $wasm, native $native, ratio $(awk -v w="$wasm" -v n="$native" \

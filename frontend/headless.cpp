@@ -192,8 +192,8 @@ bool EveryLookAsked() {
 // A program that waits polls in a loop: it looks at the keyboard and the mouse, perhaps waits a
 // moment, and looks again. When it has done nothing but look and wait for kQuietLooksFirst looks
 // (no other call of the run-time interface, no input reached it, nothing drawn, the tone
-// unchanged), and the last two rounds of its loop looked at the same places after the same
-// times, the next rounds would do the same until input comes: the clock moves past as many
+// unchanged), and those looks are rounds of its loop, each looking at the same places after the
+// same times, the next rounds would do the same until input comes: the clock moves past as many
 // whole rounds as end before the next command is due, and the program goes on from there with
 // the same look of its round, so every command takes effect at the same look and machine time
 // as one by one. The programs do go through short runs of the same look that are no waiting

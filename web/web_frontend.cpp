@@ -17,6 +17,7 @@ void web_js_tone(int hz);
 void web_js_scan();
 void web_js_wait(double ms);
 void web_js_replay(int state);
+void web_js_idle(double ms);
 }
 
 namespace pc {
@@ -27,8 +28,9 @@ namespace {
 constexpr uint64_t kYieldUs = 8'000;
 // Files written are looked for this often.
 constexpr uint64_t kScanUs = 100'000;
-// An idle look (see LiveView::IdleLook) sleeps this long.
-constexpr double kIdleWaitMs = 4;
+// An idle look (see LiveView::IdleLook) sleeps until input comes, at most this long: machine
+// time is real time, and a program that reads the clock sees it move meanwhile.
+constexpr double kIdleWaitMs = 1000;
 
 // What the page is told of a replay.
 constexpr int kReplayRuns = 1;
@@ -144,6 +146,16 @@ void WebFrontend::Yield(double ms) {
   }
 }
 
+// The page does no work while the program waits for input: the files written so far are handed
+// over first (the picture and the pointer are up to date), then the program sleeps until the
+// page's input wakes it.
+void WebFrontend::Sleep() {
+  web_js_scan();
+  web_js_idle(kIdleWaitMs);
+  lastYieldUs_ = NowUs();
+  nextScanUs_ = lastYieldUs_ + kScanUs;
+}
+
 // A replay keeps machine time no further ahead of the time since it started than a
 // millisecond: a person watches it at the pace it was recorded.
 void WebFrontend::Pace() {
@@ -184,7 +196,7 @@ void WebFrontend::Look(Console& c) {
   c.SetClockUs(view_.MachineUs(NowUs()));
   Yield(0);
   if (view_.IdleLook(drew || c.InputQueued())) {
-    Yield(kIdleWaitMs);
+    Sleep();
     if (c.InputQueued()) view_.Active();
   }
   c.SetClockUs(view_.MachineUs(NowUs()));

@@ -57,6 +57,8 @@ class WebFrontend : public Frontend {
   // asked; the picture and the pointer are brought up to date first.
   void Yield(double ms);
   void Pace();
+  // An idle look: asleep until input comes.
+  void Sleep();
   void Screenshot();
   // The replay's end or the person's hand: from here on the program is live.
   void GoLive(int reason);

@@ -19,6 +19,7 @@
 extern "C" {
 void web_js_end(int status);
 void web_js_recording(const char* text, int final);
+void web_js_wake();
 }
 
 namespace pc {
@@ -104,10 +105,12 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y) {
   if (auto* f = pc::LiveFrontend()) f->console().QueueMove(x, y);
+  web_js_wake();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_buttons(int state) {
   if (auto* f = pc::LiveFrontend()) f->console().QueueButtons(uint16_t(state));
+  web_js_wake();
 }
 
 // A key event: its key value and modifiers; F10 and F12 belong to the window. True when the
@@ -118,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int shift, int ctrl, int alt) 
   const std::string_view k(key);
   if (k == "F10" || k == "F12") {
     f->WindowKey(k == "F10" ? 10 : 12);
+    web_js_wake();
     return 1;
   }
   const auto pcKey = pc::PcKeyForDomKey(k, shift != 0, ctrl != 0, alt != 0);
@@ -125,6 +129,7 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int shift, int ctrl, int alt) 
   // Taken, so the browser does not act on it either, but not given to a replay.
   if (f->Replaying()) return 1;
   f->console().QueueKey(*pcKey);
+  web_js_wake();
   return 1;
 }
 
@@ -140,6 +145,7 @@ EMSCRIPTEN_KEEPALIVE int web_record() {
 // The "take over" of the page's status: the replay stops, the program is the person's.
 EMSCRIPTEN_KEEPALIVE void web_take_over() {
   if (auto* f = pc::WebFrontend::Active()) f->TakeOver();
+  web_js_wake();
 }
 
 }  // extern "C"

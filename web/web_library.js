@@ -29,6 +29,17 @@ mergeInto(LibraryManager.library, {
       Module.page.wait(ms, wakeUp);
     });
   },
+  // The program waits for input: the browser's turn until input comes (web_js_wake) or `ms`
+  // milliseconds pass, whichever is first.
+  web_js_idle: function (ms) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.page.idle(ms, wakeUp);
+    });
+  },
+  // Input came: a program asleep in web_js_idle goes on at once.
+  web_js_wake: function () {
+    Module.page.wake();
+  },
   // The run is over: every download is handed to the browser before the status is shown.
   web_js_end: function (status) {
     return Asyncify.handleSleep(function (wakeUp) {

@@ -108,12 +108,20 @@
     oscillator.start();
     tone(toneHz);
   }
+  // A silent oscillator still keeps the browser's audio thread at work: the sound is suspended
+  // after this long without a tone, as the window pauses its device, and goes on with the next.
+  const AUDIO_IDLE_MS = 2000;
+  let audioIdle = null;
   function tone(hz) {
     toneHz = hz;
     if (!audio) return;
+    clearTimeout(audioIdle);
+    audioIdle = null;
+    if (hz > 0 && audio.state === 'suspended') audio.resume();
     const t = audio.currentTime;
     if (hz > 0) oscillator.frequency.setValueAtTime(hz, t);
     gain.gain.setValueAtTime(hz > 0 ? 0.08 : 0, t);
+    if (hz === 0) audioIdle = setTimeout(function () { audioIdle = null; audio.suspend(); }, AUDIO_IDLE_MS);
   }
 
   // --- files and downloads -----------------------------------------------------------------
@@ -213,6 +221,20 @@
       return;
     }
     setTimeout(function () { resume(wakeUp); }, 0);
+  }
+
+  // The program waits for input: it sleeps until input comes (wake) or `ms` pass, and the page
+  // does nothing meanwhile.
+  let asleep = null;
+  function idle(ms, wakeUp) {
+    asleep = { wakeUp: wakeUp, timer: setTimeout(function () { asleep = null; resume(wakeUp); }, ms) };
+  }
+  function wake() {
+    if (!asleep) return;
+    const a = asleep;
+    asleep = null;
+    clearTimeout(a.timer);
+    setTimeout(function () { resume(a.wakeUp); }, 0);
   }
 
   function ended(status, wakeUp) {
@@ -352,7 +374,8 @@
       printErr: say,
       preRun: [prepare],
       page: { present: present, pointer: showPointer, tone: tone, scan: scan,
-              download: download, wait: wait, end: ended, recording: recording, replay: replay },
+              download: download, wait: wait, idle: idle, wake: wake, end: ended,
+              recording: recording, replay: replay },
       onAbort: function (what) { fail(PC_EXIT.Stopped, title + ': stopped: ' + what); },
     });
     known = allFiles();

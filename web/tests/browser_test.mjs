@@ -143,6 +143,53 @@ describe('machine settings', () => {
 });
 
 describe('live input', () => {
+  test('at rest the page does no work between events, and a click still answers at once', async () => {
+    const s = SCREENS[3];
+    server.extra = freshDir('served');
+    const p = await openPage(browser);
+    const page = p.page;
+    // The page's timers and tasks are counted as it asks for them, and the canvas's pictures.
+    await page.evaluateOnNewDocument(() => {
+      window.rest = { timers: 0, pictures: 0 };
+      const setTimer = window.setTimeout;
+      window.setTimeout = function (...args) { ++window.rest.timers; return setTimer.apply(window, args); };
+      if (window.scheduler && window.scheduler.postTask) {
+        const post = window.scheduler.postTask.bind(window.scheduler);
+        window.scheduler.postTask = function (...args) { ++window.rest.timers; return post(...args); };
+      }
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+        ++window.rest.pictures;
+        return put.apply(this, args);
+      };
+    });
+    await page.goto(server.base);
+    await page.waitForSelector('#status[data-running]');
+    await new Promise((r) => setTimeout(r, 1000));
+    await page.keyboard.press('Enter');  // the about box goes; the main screen waits for input
+    await new Promise((r) => setTimeout(r, 1500));
+    const before = await page.evaluate(() => ({ ...window.rest }));
+    await new Promise((r) => setTimeout(r, 3000));
+    const after = await page.evaluate(() => ({ ...window.rest }));
+    // A program asleep until input wakes once a second (its clock moves on), and the sound
+    // device's pause is one timer more: a polling page would ask for hundreds.
+    assert.ok(after.timers - before.timers <= 6, `${after.timers - before.timers} timers in 3 s`);
+    assert.equal(after.pictures, before.pictures, 'nothing is drawn at rest');
+    // A press while the program sleeps wakes it: each cell shows within moments (a program
+    // that slept on would show it up to a second later).
+    for (const column of [5, 6, 7]) {
+      await new Promise((r) => setTimeout(r, 1200));
+      const shown = await page.evaluate(() => window.rest.pictures);
+      const at = await pagePoint(page, ...cell(s, column, 5));
+      const pressed = Date.now();
+      await page.mouse.click(at.x, at.y, { button: 'right', delay: 30 });
+      await page.waitForFunction((n) => window.rest.pictures > n, { timeout: 5000 }, shown);
+      const ms = Date.now() - pressed;
+      assert.ok(ms < 500, `the click on column ${column} took ${ms} ms to show`);
+    }
+    await p.close();
+  });
+
   test('clicks and keys on the canvas give the screens of the native run', async () => {
     const s = SCREENS[3];
     server.extra = freshDir('served');

@@ -1,6 +1,8 @@
 // The page's figures for bench/web_figures.sh: what a page downloads to start each program
-// (after gzip, fonts aside), and while Repeat runs in Voxora: pictures a second on the canvas,
-// a 10 ms page timer's gaps, and the longest task on the main thread.
+// (after gzip, fonts aside); the page at rest, Voxora's main screen waiting for input beside a
+// blank page (processor time of the whole browser over REST_SECONDS, 20, in alternating runs);
+// and while Repeat runs in Voxora: pictures a second on the canvas, a 10 ms page timer's gaps,
+// and the longest task on the main thread.
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -15,6 +17,58 @@ for (const program of ['voxora', 'glyphgrab', 'tilegrab']) {
 const server = await startServer();
 server.extra = freshDir('served');
 const browser = await startBrowser();
+
+// Processor seconds of the browser and every process it started, from /proc.
+function browserCpuSeconds() {
+  const tick = 100;  // USER_HZ on Linux
+  const stats = new Map();
+  for (const name of fs.readdirSync('/proc')) {
+    if (!/^[0-9]+$/.test(name)) continue;
+    try {
+      const text = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      stats.set(Number(name), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+    } catch (e) {
+      // the process has gone
+    }
+  }
+  const root = browser.process().pid;
+  let ticks = 0;
+  for (const [pid, st] of stats) {
+    for (let p = pid; p > 1 && stats.has(p); p = stats.get(p).ppid) {
+      if (p === root) { ticks += st.ticks; break; }
+    }
+  }
+  return ticks / tick;
+}
+
+const restSeconds = Number(process.env.REST_SECONDS || 20);
+fs.writeFileSync(path.join(server.extra, 'blank.html'), '<!doctype html><title>blank</title>\n');
+const rest = { blank: [], voxora: [] };
+for (let round = 0; round < 3; ++round) {
+  for (const which of ['blank', 'voxora']) {
+    const q = await openPage(browser);
+    if (which === 'blank') {
+      await q.page.goto(server.base + 'blank.html');
+      await new Promise((r) => setTimeout(r, 1500));
+    } else {
+      await q.page.goto(server.base);
+      await q.page.waitForSelector('#status[data-running]');
+      await new Promise((r) => setTimeout(r, 1500));
+      await q.page.keyboard.press('Enter');  // the title's box goes: the main screen waits
+      await new Promise((r) => setTimeout(r, 1500));
+    }
+    const before = browserCpuSeconds();
+    await new Promise((r) => setTimeout(r, restSeconds * 1000));
+    rest[which].push(browserCpuSeconds() - before);
+    await q.close();
+  }
+}
+const middle = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
+const blankCpu = middle(rest.blank), voxoraCpu = middle(rest.voxora);
+console.log(`rest_${restSeconds}_s_cpu_s blank ${blankCpu.toFixed(2)} voxora ${voxoraCpu.toFixed(2)} ` +
+            `ratio ${(voxoraCpu / Math.max(blankCpu, 0.01)).toFixed(2)}`);
+
 const p = await openPage(browser);
 const page = p.page;
 // Pictures are counted as the canvas takes them.
