@@ -125,6 +125,12 @@ describe('loading', () => {
         await new Promise((r) => navigator.serviceWorker.addEventListener('controllerchange', r, { once: true }));
       }
     });
+    // The site is kept in one cache, named for this build's version.
+    const version = JSON.parse(fs.readFileSync(path.join(site, 'files.json'), 'utf8')).version;
+    await page.waitForFunction(async (v) => {
+      const names = await caches.keys();
+      return names.length === 1 && names[0] === v;
+    }, { timeout: 20000 }, version);
     await page.setOfflineMode(true);
     await page.reload();
     await page.waitForSelector('#status[data-running]', { timeout: 20000 });
