@@ -45,19 +45,20 @@ tidy: build
 	  || { grep -E 'warning:|error:' -A3 $(BUILD)/tidy.log | head -n 200; echo "tidy: failed"; exit 1; }
 	@echo "tidy: no warning"
 
-# The browser edition: the native build makes the fonts, Debian's emscripten the rest;
-# build-web/site/ is the whole site, static files only.
+# The browser edition: the native build makes the fonts and the gallery's pictures, Debian's
+# emscripten the rest; build-web/site/ is the whole site, static files only.
 web: setup
 	cmake -S . -B $(BUILD) -G Ninja $(CMAKE_ARGS)
-	cmake --build $(BUILD) -j $(JOBS) --target pc_fonts pc_builtin_fonts
+	cmake --build $(BUILD) -j $(JOBS) --target pc_fonts pc_builtin_fonts voxora
 	bash web/deps.sh $(WEB_BUILD)/deps
 	emcmake cmake -S web -B $(WEB_BUILD)/wasm -G Ninja -DPC_NATIVE_BUILD=$(abspath $(BUILD)) \
 	  -DPC_WEB_DEPS=$(abspath $(WEB_BUILD))/deps -DPC_SITE=$(abspath $(WEB_BUILD))/site \
 	  -DPC_WERROR=$(if $(findstring PC_WERROR=ON,$(CMAKE_ARGS)),ON,OFF) $(WEB_CMAKE_ARGS) >/dev/null
 	cmake --build $(WEB_BUILD)/wasm -j $(JOBS)
 
+# Each file with its type, gzip'd where the build made a gzip'd copy.
 serve: web
-	cd $(WEB_BUILD)/site && python3 -m http.server --bind 127.0.0.1 $(PORT)
+	python3 web/serve.py $(WEB_BUILD)/site $(PORT)
 
 # The web edition's tests: the native end-to-end tests on the node builds, then the page in
 # headless Chromium. Both need the native build (make test builds it first).

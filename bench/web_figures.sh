@@ -29,7 +29,10 @@ for figure in generation_us perspective_full_ms calls_only_ms; do
   echo "median $figure: wasm $wasm, native $native, ratio $(awk -v w="$wasm" -v n="$native" \
     'BEGIN { printf "%.2f", w / n }')"
 done
-cp "$here/web/tests/harness.mjs" "$here/web/tests/page_figures.mjs" "$work/"
+cp "$here/web/tests/harness.mjs" "$here/web/tests/page_figures.mjs" "$here/web/tests/load_figures.mjs" \
+  "$here/web/serve.py" "$work/"
 ln -s "$web/npm/node_modules" "$work/node_modules"
 WEB_SITE="$web/site" NATIVE_BIN="$release/bin" NATIVE_FONTS="$release/fonts" WEB_TEST_DIR="$work" \
   node "$work/page_figures.mjs"
+WEB_SITE="$web/site" NATIVE_BIN="$release/bin" NATIVE_FONTS="$release/fonts" WEB_TEST_DIR="$work" \
+  node "$work/load_figures.mjs"

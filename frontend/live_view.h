@@ -30,6 +30,11 @@ class LiveView {
   uint64_t MachineUs(uint64_t nowUs) const {
     return originClockUs_ + (nowUs > originUs_ ? nowUs - originUs_ : 0);
   }
+  // From now on machine time runs on from `clockUs` (a replay that hands over goes live).
+  void RestartClock(uint64_t nowUs, uint64_t clockUs) {
+    originUs_ = nowUs;
+    originClockUs_ = clockUs;
+  }
 
   // ---- Pacing: at most one picture a refresh, so that every frame a program draws before it
   // looks for input is seen.
@@ -78,8 +83,8 @@ class LiveView {
   int PointerY() const { return pointerY_; }
 
  private:
-  const uint64_t originUs_;
-  const uint64_t originClockUs_;
+  uint64_t originUs_ = 0;
+  uint64_t originClockUs_ = 0;
   uint64_t refreshUs_ = kDefaultRefreshUs;
   uint64_t nextPresentUs_ = 0;
   int idleLooks_ = 0;

@@ -45,7 +45,7 @@ std::optional<std::string> ScriptLineForKey(Key k) {
 }
 
 std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const std::string& path,
-                                           std::string& error) {
+                                           std::string& error, const std::string& heading) {
   // Opened for appending, the file is found writable (or made, empty) without losing what an
   // earlier recording left in it. Only a regular file: a pipe or a device is no recording.
   HostFile file;
@@ -55,7 +55,7 @@ std::unique_ptr<Recorder> Recorder::Create(const std::string& programName, const
     error = "PC_RECORD: cannot write " + Printable(path);
     return nullptr;
   }
-  return std::unique_ptr<Recorder>(new Recorder(programName, path));
+  return std::unique_ptr<Recorder>(new Recorder(programName, path, heading));
 }
 
 void Recorder::Begin() {
@@ -69,7 +69,8 @@ void Recorder::Begin() {
                  "PC_RECORD: cannot write " + Printable(path_) + "; nothing is recorded");
     return;
   }
-  Line("# input recorded in the window; replay with PC_SCRIPT=" + path_);
+  Line("# " + (heading_.empty() ? "input recorded in the window; replay with PC_SCRIPT=" + path_
+                                : heading_));
 }
 
 Recorder::~Recorder() {
@@ -150,15 +151,23 @@ void Recorder::Note(const std::string& text) {
   Line("# " + text);
 }
 
+uint64_t Recorder::ClosingWaitMs(uint64_t us) const {
+  return any_ && us > replayUs_ + kGapUs ? (us - replayUs_ - kGapUs) / 1000 : 0;
+}
+
 void Recorder::Finish(uint64_t us) {
   if (finished_) return;
   finished_ = true;
   Flush(us);
-  if (any_ && us > replayUs_ + kGapUs) {
-    const uint64_t ms = (us - replayUs_ - kGapUs) / 1000;
-    if (ms > 0) Line("wait " + std::to_string(ms));
-  }
+  if (const uint64_t ms = ClosingWaitMs(us); ms > 0) Line("wait " + std::to_string(ms));
   Line("# the recording ends here");
+}
+
+std::string Recorder::Tail(uint64_t us) const {
+  if (finished_) return "";
+  // Between looks no position waits to be written (each look's input ends with Flush).
+  const uint64_t ms = ClosingWaitMs(us);
+  return (ms > 0 ? "wait " + std::to_string(ms) + "\n" : "") + "# the recording ends here\n";
 }
 
 }  // namespace pc

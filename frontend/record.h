@@ -30,9 +30,10 @@ class Recorder final : public InputListener {
 
   // A recording into `path`, which is found writable but left as it is until Begin; nothing,
   // with `error` set, when it cannot be written or is no regular file. `programName` starts
-  // the lines it writes on standard error.
+  // the lines it writes on standard error; `heading`, when given, is the script's first line
+  // (after "# ") instead of the line that names the file.
   static std::unique_ptr<Recorder> Create(const std::string& programName, const std::string& path,
-                                          std::string& error);
+                                          std::string& error, const std::string& heading = "");
   // Empties the file (or creates it) and writes the heading: the user can now give input. Until
   // then nothing is written; a run that never begins leaves an earlier recording alone.
   void Begin();
@@ -55,16 +56,24 @@ class Recorder final : public InputListener {
   // The end of the run: a last `wait` up to `us`, so that a `snapshot` appended to the script
   // shows the screen as it was when the recording ended.
   void Finish(uint64_t us);
+  // What Finish would add at `us` between two looks, without ending the recording: the file so
+  // far and this give the whole session up to now.
+  std::string Tail(uint64_t us) const;
 
  private:
-  Recorder(std::string programName, std::string path)
-      : programName_(std::move(programName)), path_(std::move(path)) {}
+  Recorder(std::string programName, std::string path, std::string heading)
+      : programName_(std::move(programName)),
+        path_(std::move(path)),
+        heading_(std::move(heading)) {}
   void Command(uint64_t us, const std::string& line);
+  // The last `wait` of a recording that ends at `us`.
+  uint64_t ClosingWaitMs(uint64_t us) const;
   void Line(const std::string& line);
 
   std::FILE* file_ = nullptr;
   std::string programName_;
   std::string path_;
+  std::string heading_;
   bool begun_ = false;
   bool started_ = false;
   bool any_ = false;  // a command has been written

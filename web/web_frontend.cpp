@@ -16,6 +16,7 @@ void web_js_pointer(int visible, int x, int y);
 void web_js_tone(int hz);
 void web_js_scan();
 void web_js_wait(double ms);
+void web_js_replay(int state);
 void web_js_idle(double ms);
 }
 
@@ -31,6 +32,11 @@ constexpr uint64_t kScanUs = 100'000;
 // time is real time, and a program that reads the clock sees it move meanwhile.
 constexpr double kIdleWaitMs = 1000;
 
+// What the page is told of a replay.
+constexpr int kReplayRuns = 1;
+constexpr int kReplayEnded = 2;
+constexpr int kReplayTakenOver = 3;
+
 WebFrontend* g_active = nullptr;
 
 uint64_t NowUs() {
@@ -41,7 +47,12 @@ uint64_t NowUs() {
 
 WebFrontend::WebFrontend(Console& c, WebOptions o)
     : console_(c), fast_(o.fast), record_(o.record), view_(NowUs(), c.ClockUs()) {
-  if (o.script) replay_.emplace(std::move(*o.script));
+  if (o.script) {
+    // Every look one by one: machine time keeps to the pace the page shows, so that the person
+    // can take over at any moment rather than after a wait the clock jumped over.
+    replay_.emplace(std::move(*o.script), true);
+    web_js_replay(kReplayRuns);
+  }
   lastYieldUs_ = NowUs();
   if (record_ != nullptr) record_->Begin();
   g_active = this;
@@ -51,6 +62,7 @@ WebFrontend::~WebFrontend() {
   if (console_.Graphics() && view_.TakeChanges(console_)) Present();
   // The program has ended: its pointer goes with it.
   if (view_.PointerVisible()) web_js_pointer(0, view_.PointerX(), view_.PointerY());
+  if (record_ != nullptr) record_->Finish(replay_ ? console_.ClockUs() : view_.MachineUs(NowUs()));
   if (g_active == this) g_active = nullptr;
 }
 
@@ -66,11 +78,21 @@ void WebFrontend::WindowKey(int fn) {
   }
 }
 
-bool WebFrontend::FinishRecording() {
-  if (record_ == nullptr) return false;
-  record_->Finish(console_.ClockUs());
-  record_ = nullptr;
-  return true;
+void WebFrontend::TakeOver() {
+  if (replay_) GoLive(kReplayTakenOver);
+}
+
+void WebFrontend::GoLive(int reason) {
+  replay_.reset();
+  fast_ = false;
+  view_.RestartClock(NowUs(), console_.ClockUs());
+  view_.Active();
+  web_js_replay(reason);
+}
+
+std::string WebFrontend::RecordingTail() const {
+  if (record_ == nullptr) return "";
+  return record_->Tail(replay_ ? console_.ClockUs() : view_.MachineUs(NowUs()));
 }
 
 // Only the rows that changed are turned into the canvas's colours; the canvas gets the whole
@@ -165,6 +187,8 @@ void WebFrontend::Look(Console& c) {
   if (screenshotAsked_) Screenshot();
   if (replay_) {
     replay_->Look(c);
+    // Used up, the script hands the program to the person rather than ending it.
+    if (replay_->Finished()) GoLive(kReplayEnded);
     Pace();
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "frontend/headless.h"
@@ -40,8 +41,12 @@ class WebFrontend : public Frontend {
   Console& console() { return console_; }
   // The window's keys: 10 the tint of the two-colour displays, 12 a screenshot.
   void WindowKey(int fn);
-  // Ends the recording; false when there is none.
-  bool FinishRecording();
+  // A replay runs: the page's input does not reach the program.
+  bool Replaying() const { return replay_.has_value(); }
+  // The person takes the program over from the replay, live from this very state.
+  void TakeOver();
+  // What the recording would add if it ended now (empty when there is none).
+  std::string RecordingTail() const;
 
   // The front end of the run under way, for the page's calls; null between runs.
   static WebFrontend* Active();
@@ -55,6 +60,8 @@ class WebFrontend : public Frontend {
   // An idle look: asleep until input comes.
   void Sleep();
   void Screenshot();
+  // The replay's end or the person's hand: from here on the program is live.
+  void GoLive(int reason);
 
   Console& console_;
   std::optional<HeadlessFrontend> replay_;

@@ -4,7 +4,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "frontend/headless.h"
 #include "frontend/launch.h"
@@ -16,7 +18,7 @@
 
 extern "C" {
 void web_js_end(int status);
-void web_js_download(const char* path, const char* name);
+void web_js_recording(const char* text, int final);
 void web_js_wake();
 }
 
@@ -27,6 +29,13 @@ namespace {
 // Where the page puts the script it fetched; PC_SCRIPT keeps the address it was given.
 constexpr const char* kScriptFile = "/web/script.txt";
 constexpr const char* kRecordFile = "/web/session.txt";
+
+std::string RecordedText() {
+  std::ifstream in(kRecordFile, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 class PageChoice final : public FrontendChoice {
  public:
@@ -39,13 +48,22 @@ class PageChoice final : public FrontendChoice {
         return kExitBadSetting;
       }
       options_.script = std::move(commands);
-    } else {
-      // What the person does is always recorded: the page's button hands it over.
-      std::string unrecorded;
-      record_ = Recorder::Create(program.name, kRecordFile, unrecorded);
-      options_.record = record_.get();
     }
+    // The input is always recorded, a replay's as the person's after it, so the recording holds
+    // the whole session; its first line is what the page says of the program and its settings.
+    const char* heading = std::getenv("WEB_SESSION");
+    std::string unrecorded;
+    record_ = Recorder::Create(program.name, kRecordFile, unrecorded,
+                               heading != nullptr ? heading : program.name);
+    options_.record = record_.get();
     return 0;
+  }
+
+  // The front end has finished the recording: the page keeps it for its control.
+  void HandOverRecording() {
+    record_.reset();
+    const std::string text = RecordedText();
+    if (!text.empty()) web_js_recording(text.c_str(), 1);
   }
 
   std::unique_ptr<Frontend> Make(Console& c) override {
@@ -61,9 +79,16 @@ class PageChoice final : public FrontendChoice {
 
 }  // namespace
 
+// While a replay runs, the viewer's hand does not reach the program.
+WebFrontend* LiveFrontend() {
+  WebFrontend* f = WebFrontend::Active();
+  return f != nullptr && !f->Replaying() ? f : nullptr;
+}
+
 int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
   PageChoice choice;
   const int status = StartProgram(argc, argv, program, body, choice);
+  choice.HandOverRecording();
   std::fflush(stdout);
   std::fflush(stderr);
   web_js_end(status);
@@ -79,12 +104,12 @@ int RunProgram(int argc, char** argv, const Program& program, void (*body)()) {
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void web_pointer(int x, int y) {
-  if (auto* f = pc::WebFrontend::Active()) f->console().QueueMove(x, y);
+  if (auto* f = pc::LiveFrontend()) f->console().QueueMove(x, y);
   web_js_wake();
 }
 
 EMSCRIPTEN_KEEPALIVE void web_buttons(int state) {
-  if (auto* f = pc::WebFrontend::Active()) f->console().QueueButtons(uint16_t(state));
+  if (auto* f = pc::LiveFrontend()) f->console().QueueButtons(uint16_t(state));
   web_js_wake();
 }
 
@@ -101,17 +126,26 @@ EMSCRIPTEN_KEEPALIVE int web_key(const char* key, int shift, int ctrl, int alt) 
   }
   const auto pcKey = pc::PcKeyForDomKey(k, shift != 0, ctrl != 0, alt != 0);
   if (!pcKey) return 0;
+  // Taken, so the browser does not act on it either, but not given to a replay.
+  if (f->Replaying()) return 1;
   f->console().QueueKey(*pcKey);
   web_js_wake();
   return 1;
 }
 
-// The record button: what the person did so far, as a script, becomes a download.
+// The recording control: the whole session so far, as a script, handed to the page.
 EMSCRIPTEN_KEEPALIVE int web_record() {
   auto* f = pc::WebFrontend::Active();
-  if (f == nullptr || !f->FinishRecording()) return 0;
-  web_js_download(pc::kRecordFile, "session.txt");
+  if (f == nullptr) return 0;
+  const std::string text = pc::RecordedText() + f->RecordingTail();
+  web_js_recording(text.c_str(), 0);
   return 1;
+}
+
+// The "take over" of the page's status: the replay stops, the program is the person's.
+EMSCRIPTEN_KEEPALIVE void web_take_over() {
+  if (auto* f = pc::WebFrontend::Active()) f->TakeOver();
+  web_js_wake();
 }
 
 }  // extern "C"

@@ -15,8 +15,13 @@ mergeInto(LibraryManager.library, {
   web_js_scan: function () {
     Module.page.scan();
   },
-  web_js_download: function (path, name) {
-    Module.page.download(UTF8ToString(path), UTF8ToString(name));
+  // The recording so far as script text; `final` once the run is over.
+  web_js_recording: function (text, final) {
+    Module.page.recording(UTF8ToString(text), !!final);
+  },
+  // A replay runs (1), has ended (2) or was taken over (3): the program is then the person's.
+  web_js_replay: function (state) {
+    Module.page.replay(state);
   },
   // Hands the browser its turn for `ms` milliseconds (0: just let it run what is waiting).
   web_js_wait: function (ms) {

@@ -212,3 +212,45 @@ TEST_F(RecordTest, AFileThatCannotBeCreatedIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The page's recording control: the file so far and the tail give what Finish would write, at
+// any moment and as often as asked; a heading replaces the line that names the file.
+TEST(RecordTail, TheFileSoFarAndTheTailAreTheWholeRecordingAtThatMoment) {
+  const std::string dir = ::testing::TempDir();
+  const std::string kept = dir + "tail_kept_" + std::to_string(getpid()) + ".txt";
+  const std::string finished = dir + "tail_finished_" + std::to_string(getpid()) + ".txt";
+  constexpr uint64_t kStart = 2'000'000;
+  std::string error;
+  auto a = Recorder::Create("Test", kept, error, "Voxora session, display=1, no arguments");
+  auto b = Recorder::Create("Test", finished, error, "Voxora session, display=1, no arguments");
+  ASSERT_TRUE(a && b) << error;
+  for (Recorder* r : {a.get(), b.get()}) {
+    r->Begin();
+    r->Start(kStart);
+    r->Typed(kStart + 100'000, {13, 0x1C});
+  }
+  // Nothing but the end before the first command has a time to wait for.
+  EXPECT_EQ(a->Tail(kStart + 110'000), "# the recording ends here\n");
+  for (const uint64_t at : {kStart + 900'000, kStart + 1'700'000}) {
+    b->Finish(at);
+    EXPECT_EQ(support::FileText(kept) + a->Tail(at), support::FileText(finished)) << at;
+    EXPECT_EQ(support::FileText(finished).substr(0, 41),
+              "# Voxora session, display=1, no arguments")
+        << support::FileText(finished);
+    // The second round: a fresh finished recording to compare with.
+    b = Recorder::Create("Test", finished, error, "Voxora session, display=1, no arguments");
+    ASSERT_TRUE(b) << error;
+    b->Begin();
+    b->Start(kStart);
+    b->Typed(kStart + 100'000, {13, 0x1C});
+  }
+  b.reset();
+  a->Finish(kStart + 1'000'000);
+  EXPECT_EQ(a->Tail(kStart + 1'500'000), "") << "a finished recording has no tail";
+  std::remove(kept.c_str());
+  std::remove(finished.c_str());
+}
+
+}  // namespace

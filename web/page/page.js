@@ -14,8 +14,9 @@
   const DOWNLOAD_GAP_MS = 150;   // a browser drops downloads started together
 
   const params = new URLSearchParams(location.search);
-  const programName = params.get('program') || 'voxora';
-  const title = PROGRAMS[programName];
+  const programName = params.has('program') ? params.get('program') : 'voxora';
+  // Only the programs' own names: not what every object has (constructor, __proto__, ...).
+  const title = Object.hasOwn(PROGRAMS, programName) ? PROGRAMS[programName] : null;
   const canvas = document.getElementById('screen');
   const stage = document.getElementById('stage');
   const pointer = document.getElementById('pointer');
@@ -23,9 +24,11 @@
   const line = document.getElementById('line');
   const again = document.getElementById('again');
   const output = document.getElementById('output');
-  const picker = document.getElementById('picker');
-  const screenFile = document.getElementById('screenfile');
   const record = document.getElementById('record');
+  const takeOver = document.getElementById('takeover');
+  const shared = document.getElementById('shared');
+  const sharedLink = document.getElementById('sharedlink');
+  const sharedLength = document.getElementById('sharedlength');
   const context = canvas.getContext('2d', { alpha: false });
 
   let mod = null;
@@ -34,6 +37,9 @@
   const downloads = [];       // waiting to be handed to the browser
   let downloading = false;
   let ending = null;          // called once every download is handed over
+  let running = false;        // the program runs: the recording comes from it
+  let recorded = null;        // the whole session's script once the run is over
+  let served = null;          // the names the site serves (files.json)
 
   function say(text) {
     output.textContent += text + '\n';
@@ -159,8 +165,15 @@
     known = now;
   }
 
+  // A file the program wrote: handed to the browser, and kept for the list after the end.
   function download(path, name) {
-    downloads.push({ name: name, bytes: mod.FS.readFile(path) });
+    const bytes = mod.FS.readFile(path);
+    Files.cameDown(name, bytes);
+    downloadBytes(name, bytes);
+  }
+
+  function downloadBytes(name, bytes) {
+    downloads.push({ name: name, bytes: bytes });
     pump();
   }
 
@@ -234,11 +247,13 @@
   }
 
   function status_(code) {
-    record.hidden = true;
+    running = false;
+    takeOver.hidden = true;
     status.removeAttribute('data-running');
     PageInput.running(false);
     status.setAttribute('data-exit', String(code));
-    line.textContent = title + ' ended (status ' + code + ')';
+    Files.showList(downloadBytes);
+    line.textContent = (title || 'The page') + ' ended (status ' + code + ')';
     again.hidden = false;
   }
 
@@ -257,31 +272,47 @@
     }
   }
 
-  function loadScript(src) {
-    return new Promise(function (resolve, reject) {
-      const s = document.createElement('script');
-      s.src = src;
-      s.onload = resolve;
-      s.onerror = function () { reject(new Error('cannot load ' + src)); };
-      document.head.appendChild(s);
-    });
+  // The run's settings and arguments as the recording's first line names them.
+  function sessionLine(args) {
+    const settings = [];
+    for (const [k, v] of params) if (k !== 'script' && k !== 'fast' && k !== 'arg') settings.push(k + '=' + v);
+    return title + ' session' + (settings.length ? ', ' + settings.join(' ') : '') +
+           (args.length ? ', arguments: ' + args.join(' ') : ', no arguments');
   }
 
-  function pickScreenFile() {
-    picker.hidden = false;
-    line.textContent = 'Choose the screen file for ' + title;
-    return new Promise(function (resolve) {
-      screenFile.addEventListener('change', async function () {
-        const f = screenFile.files[0];
-        resolve({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) });
-      }, { once: true });
-    });
+  // A replay runs (1), has ended (2) or was taken over (3).
+  function replay(state) {
+    if (state === 1) {
+      status.dataset.replay = 'running';
+      line.textContent = 'A replay runs: ' + title + ' is not yours until it ends or you take over';
+      takeOver.hidden = false;
+      return;
+    }
+    status.dataset.replay = state === 2 ? 'ended' : 'taken';
+    takeOver.hidden = true;
+    line.textContent = (state === 2 ? 'The replay has finished' : 'You took over') + ': ' + title + ' is yours';
+  }
+
+  // The recording control: the whole session so far as a script file and as a link.
+  async function offerRecording(text) {
+    downloadBytes('session.txt', new TextEncoder().encode(text));
+    const link = await Share.linkFor(text, params);
+    sharedLink.value = link;
+    sharedLength.textContent = link.length + ' characters';
+    shared.hidden = false;
+    status.dataset.link = link;
+    try { await navigator.clipboard.writeText(link); sharedLength.textContent += ', copied'; } catch (e) { /* no clipboard */ }
+  }
+
+  function recording(text, final) {
+    if (final) recorded = text; else offerRecording(text);
   }
 
   async function start() {
     if (!title) {
       document.title = 'Voxora';
-      fail(PC_EXIT.BadSetting, "program must be 'voxora', 'glyphgrab' or 'tilegrab', not '" + programName + "'");
+      fail(PC_EXIT.BadSetting, "program must be 'voxora', 'glyphgrab' or 'tilegrab', not '" +
+           programName.slice(0, 40).replace(/[\x00-\x1f]/g, '?') + "'");
       return;
     }
     document.title = title;
@@ -294,34 +325,41 @@
     }
     if (params.get('fast') === '1') env.WEB_FAST = '1';
 
+    // The program's code comes while the rest is fetched.
+    const code = Loading.program(programName, title);
+    served = await Loading.served();
+    const wanted = [];
+    if (programName === 'voxora') wanted.push(...FONTS);
+    // An argument is fetched only when the site serves a file of that name.
+    for (const arg of args) if (plainName(arg) && served.has(arg) && !wanted.includes(arg)) wanted.push(arg);
+    const fetched = await Promise.all(wanted.map(fetchBytes));
     const files = [];
-    if (programName === 'voxora') {
-      for (const name of FONTS) {
-        const bytes = await fetchBytes(name);
-        if (bytes) files.push({ name: name, bytes: bytes });
-      }
-    }
-    for (const arg of args) {
-      if (!plainName(arg) || files.some(function (f) { return f.name === arg; })) continue;
-      const bytes = await fetchBytes(arg);
-      if (bytes) files.push({ name: arg, bytes: bytes });
-    }
+    wanted.forEach(function (name, i) { if (fetched[i]) files.push({ name: name, bytes: fetched[i] }); });
+
     let script = null;
-    // Only a plain name beside index.html is fetched; any other is a script that cannot be read.
-    if (params.has('script')) {
+    const carried = Share.linkScript(location.hash);
+    if (carried !== null) {
+      env.PC_SCRIPT = '#script=';
+      script = await Share.decode(carried);
+      if (!script) {
+        fail(PC_EXIT.BadSetting, title + ': #script=: the link carries no script that can be read');
+        return;
+      }
+    } else if (params.has('script')) {
+      // A path inside the site only; any other is a script that cannot be read.
       env.PC_SCRIPT = params.get('script');
-      if (plainName(env.PC_SCRIPT)) script = await fetchBytes(env.PC_SCRIPT);
+      if (Share.insideSite(env.PC_SCRIPT)) script = await fetchBytes(env.PC_SCRIPT);
     }
     // Without arguments, the utilities take their screen file from the picker.
     if (programName !== 'voxora' && args.length === 0) {
-      const picked = await pickScreenFile();
+      const picked = await Files.pick(title, line, DEFAULT_REST[programName]);
       const name = plainName(picked.name) ? picked.name : 'SCREEN.PNG';
       files.push({ name: name, bytes: picked.bytes });
-      args = [name].concat(DEFAULT_REST[programName]);
-      picker.hidden = true;
+      args = [name].concat(picked.rest);
     }
+    env.WEB_SESSION = sessionLine(args);
 
-    await loadScript(programName + '.js');
+    const factory = await code;
     // The folder and the environment are ready before the C library reads them at start.
     const prepare = function (m) {
       m.FS.mkdir(FOLDER);
@@ -331,26 +369,29 @@
       m.FS.chdir(FOLDER);
       for (const k of Object.keys(env)) m.ENV[k] = env[k];
     };
-    mod = await window[title]({
+    mod = await factory.start({
       print: say,
       printErr: say,
       preRun: [prepare],
       page: { present: present, pointer: showPointer, tone: tone, scan: scan,
-              download: download, wait: wait, idle: idle, wake: wake, end: ended },
+              download: download, wait: wait, idle: idle, wake: wake, end: ended,
+              recording: recording, replay: replay },
       onAbort: function (what) { fail(PC_EXIT.Stopped, title + ': stopped: ' + what); },
     });
     known = allFiles();
 
-    if (!script) record.hidden = false;
+    record.hidden = false;
+    running = true;
     status.setAttribute('data-running', '');
     PageInput.running(true);
-    line.textContent = title + ' is running';
+    if (!status.dataset.replay) line.textContent = title + ' is running';
     canvas.focus();
     try {
       mod.callMain(args);
     } catch (e) {
       if (!(e && e.name === 'ExitStatus')) fail(PC_EXIT.Stopped, title + ': stopped: ' + e);
     }
+    Loading.keepOffline();
   }
 
   // --- input -------------------------------------------------------------------------------
@@ -367,13 +408,19 @@
     }
   });
 
+  // The recording control: from the start to after the end, as often as the person likes.
   record.addEventListener('click', function () {
-    if (mod && mod._web_record()) record.hidden = true;
+    if (running && mod) mod._web_record();
+    else if (recorded !== null) offerRecording(recorded);
+  });
+  takeOver.addEventListener('click', function () {
+    if (running && mod) mod._web_take_over();
     canvas.focus();
   });
   again.addEventListener('click', function () { location.reload(); });
   // The stage changes size with the window and with full screen.
   new ResizeObserver(layout).observe(stage);
   layout();
+  if (Loading.mustBeServed()) return;
   start().catch(function (e) { fail(70, String(e)); });
 })();

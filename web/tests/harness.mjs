@@ -30,15 +30,25 @@ export function freshDir(name) {
 }
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.txt': 'text/plain', '.png': 'image/png' };
+                '.txt': 'text/plain', '.png': 'image/png', '.svg': 'image/svg+xml' };
 
-// Serves the site; files of `extra` (set per test) stand beside index.html too.
+// Serves the site; files of `extra` (set per test, subfolders too) are served as well, and the
+// site's list of served files names them.
 export async function startServer() {
   const server = http.createServer(function (req, res) {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') || 'index.html';
+    if (name === 'files.json') {
+      const list = JSON.parse(fs.readFileSync(path.join(site, name), 'utf8'));
+      for (const f of server.extra ? fs.readdirSync(server.extra, { recursive: true }) : []) {
+        if (fs.statSync(path.join(server.extra, f)).isFile()) list.files[f.split(path.sep).join('/')] = 1;
+      }
+      res.writeHead(200, { 'Content-Type': 'application/json' });
+      res.end(JSON.stringify(list));
+      return;
+    }
     const candidates = [server.extra && path.join(server.extra, name), path.join(site, name)];
     for (const file of candidates) {
-      if (!file || name.includes('..') || name.includes('/')) continue;
+      if (!file || name.split('/').includes('..') || name.includes('\\')) continue;
       if (fs.existsSync(file) && fs.statSync(file).isFile()) {
         res.writeHead(200, { 'Content-Type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream' });
         res.end(fs.readFileSync(file));

@@ -185,7 +185,7 @@ describe('a phone', () => {
       await tapAt(page, PRINT);
       await shows(page, native.png, `${width} x ${height}`);
       await page.tap('#record');
-      await page.waitForSelector('#record', { hidden: true });
+      await page.waitForSelector('#status[data-link]');  // the recording control stays
       await pause(500);  // downloads go one at a time
       assert.deepEqual((await p.downloads()).sort(), ['PAGE0001.PNG', 'session.txt']);
       assert.ok(fs.readFileSync(path.join(p.dir, 'PAGE0001.PNG')).equals(
@@ -285,8 +285,13 @@ describe('the keyboard alone', () => {
     await page.keyboard.press('Enter');
     const end = await exitOf(page);
     assert.equal(end.status, 0, end.output);
+    // The record control stays after the end (the focus key goes back to it); Start again
+    // comes before it on the page.
     await page.keyboard.press('F6');
+    assert.equal(await focused(), 'record');
+    await page.keyboard.down('Shift');
     for (let i = 0; i < 10 && await focused() !== 'again'; ++i) await page.keyboard.press('Tab');
+    await page.keyboard.up('Shift');
     assert.equal(await focused(), 'again');
     await Promise.all([page.waitForNavigation(), page.keyboard.press('Enter')]);
     await started(page);

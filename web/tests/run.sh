@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The web edition's tests. Usage: web/tests/run.sh NATIVE_BUILD WEB_BUILD
 #  1. The native end-to-end tests, run against the node builds of the three programs.
-#  2. The page in headless Chromium (browser_test.mjs, input_test.mjs).
+#  2. The page in headless Chromium (browser_test.mjs, input_test.mjs; share_test.mjs: links,
+#     replays, the recording, the gallery; load_test.mjs: make serve's server, a slow link,
+#     offline).
 set -euo pipefail
 native=$1
 web=$2
@@ -47,8 +49,8 @@ fi
 work=$web/test-run
 rm -rf "$work"
 mkdir -p "$work"
-cp "$here"/*.mjs "$work/"
+cp "$here"/*.mjs "$here/../serve.py" "$work/"
 ln -s "$npm_dir/node_modules" "$work/node_modules"
 echo "web-test: the page in headless Chromium"
 WEB_SITE="$web/site" NATIVE_BIN="$native/bin" NATIVE_FONTS="$native/fonts" WEB_TEST_DIR="$work" \
-  node --test --test-concurrency=1 "$work/browser_test.mjs" "$work/input_test.mjs"
+  node --test --test-concurrency=1 "$work/browser_test.mjs" "$work/input_test.mjs" "$work/share_test.mjs" "$work/load_test.mjs"
