@@ -11,7 +11,6 @@ namespace pc {
 namespace {
 
 using MakeFn = Frontend* (*)(Console*, Recorder*);
-using StatsFn = const WindowStats* (*)(const Frontend*);
 
 // The module, found from the executable's own folder the same way in the build tree and after
 // installing (PC_WINDOW_MODULE is relative to the folder of the programs).
@@ -49,8 +48,7 @@ Fn Entry(void* module, const char* name, std::string& error) {
 
 bool LoadWindowModule(std::string& error) {
   void* module = Module(error);
-  return module != nullptr && Entry<MakeFn>(module, "pc_window_make", error) != nullptr &&
-         Entry<StatsFn>(module, "pc_window_stats", error) != nullptr;
+  return module != nullptr && Entry<MakeFn>(module, "pc_window_make", error) != nullptr;
 }
 
 std::unique_ptr<Frontend> LoadWindowFrontend(Console& c, Recorder* record, std::string& error) {
@@ -59,14 +57,6 @@ std::unique_ptr<Frontend> LoadWindowFrontend(Console& c, Recorder* record, std::
   const MakeFn make = Entry<MakeFn>(module, "pc_window_make", error);
   if (make == nullptr) return nullptr;
   return std::unique_ptr<Frontend>(make(&c, record));
-}
-
-const WindowStats* LoadedWindowStats(const Frontend& f) {
-  std::string error;
-  void* module = Module(error);
-  if (module == nullptr) return nullptr;
-  const StatsFn stats = Entry<StatsFn>(module, "pc_window_stats", error);
-  return stats != nullptr ? stats(&f) : nullptr;
 }
 
 }  // namespace pc

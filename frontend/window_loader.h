@@ -14,7 +14,4 @@ bool LoadWindowModule(std::string& error);
 // The window front end from its module; null with `error` when the module cannot be loaded.
 std::unique_ptr<Frontend> LoadWindowFrontend(Console& c, Recorder* record, std::string& error);
 
-// The figures of a window front end made by LoadWindowFrontend; null for any other front end.
-const WindowStats* LoadedWindowStats(const Frontend& f);
-
 }  // namespace pc

@@ -6,8 +6,4 @@ extern "C" {
 pc::Frontend* pc_window_make(pc::Console* c, pc::Recorder* record) {
   return pc::MakeWindowFrontend(*c, record).release();
 }
-
-const pc::WindowStats* pc_window_stats(const pc::Frontend* f) {
-  return pc::WindowStatsOf(*f);
-}
 }

@@ -25,8 +25,9 @@
 #include <string>
 
 #include "frontend/launch.h"
-#include "frontend/window_loader.h"
+#include "frontend/window.h"
 #include "machine/machine.h"
+#include "machine/start.h"
 
 namespace {
 
@@ -153,7 +154,7 @@ void Idle(pc::Machine& m, double seconds) {
   }
   const double cpu = CpuMs() - cpu0;
   const double real = Microseconds(Clock::now() - t0) / 1e3;
-  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
   std::printf("idle real_ms=%.0f cpu_ms=%.1f cpu_percent=%.2f looks=%llu idle_waits=%llu\n", real,
               cpu, 100 * cpu / real, static_cast<unsigned long long>(looks),
               static_cast<unsigned long long>(s ? s->idleWaits : 0));
@@ -163,7 +164,7 @@ void Redraw(pc::Machine& m, double seconds) {
   EnterWithPicture(m);
   const pc::gfx::DisplayInfo& d = m.gfx->display();
   auto& page = m.gfx->state().pages[0];
-  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
   const uint64_t presents0 = s ? s->presents : 0;
   const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
   const auto t0 = Clock::now();
@@ -190,7 +191,7 @@ void Redraw(pc::Machine& m, double seconds) {
 
 void Same(pc::Machine& m, double seconds) {
   EnterWithPicture(m);
-  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
   const uint64_t endUs = m.clockUs + uint64_t(seconds * 1e6);
   const auto t0 = Clock::now();
   const ThreadUse use0 = ThreadUseNow();
@@ -226,7 +227,7 @@ void Beep(pc::Machine& m) {
   const auto t2 = Clock::now();
   dos::NoSound();
   const auto t3 = Clock::now();
-  const pc::WindowStats* s = pc::LoadedWindowStats(*m.frontend());
+  const pc::WindowStats* s = pc::WindowStatsOf(*m.frontend());
   std::printf("beep sound_us=%.0f delay_us=%.0f nosound_us=%.0f device=%d\n", Microseconds(t1 - t0),
               Microseconds(t2 - t1), Microseconds(t3 - t2), s && s->sound ? 1 : 0);
 }
@@ -248,8 +249,21 @@ void Body() {
   }
 }
 
+// The window made from the window's own code, linked in, rather than from its module: the
+// probe reads the window's figures, which the module does not hand out.
+class WindowChoice final : public pc::FrontendChoice {
+ public:
+  int Prepare(const pc::Program&, const pc::Settings&, std::string&) override { return 0; }
+  std::unique_ptr<pc::Frontend> Make(pc::Console& c) override { return pc::MakeWindowFrontend(c); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  return pc::RunProgram(argc, argv, {"window_probe", pc::Edition::Main}, Body);
+  const pc::Program probe{"window_probe", pc::Edition::Main};
+  // A run with a script goes the programs' way, headless.
+  const char* script = std::getenv("PC_SCRIPT");
+  if (script != nullptr && *script != '\0') return pc::RunProgram(argc, argv, probe, Body);
+  WindowChoice choice;
+  return pc::StartProgram(argc, argv, probe, Body, choice);
 }

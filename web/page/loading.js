@@ -47,8 +47,10 @@ window.Loading = (function () {
     });
   }
 
-  // The program's loader and code, the code read as it comes so the page shows how far it is.
-  // Answers what starts the program's module with the code already there.
+  // The program's loader and its code. The code is asked for at once and instantiated while it
+  // comes (streaming, the way that leaves no compiling for later), counted on the way for the
+  // progress. Answers, once the loader is there, what starts the program's module; the module
+  // waits for `ready` (its files and settings) before it runs anything.
   async function program(name, title) {
     const listed = served();
     let got = 0;
@@ -59,36 +61,45 @@ window.Loading = (function () {
       loaded.textContent = title + ': ' + kb(got) + (total > 0 ? ' of ' + kb(total) : '');
     };
     show();
-    // Compiled while it comes, counted on the way.
-    const code = (async function () {
-      const response = await fetch(name + '.wasm');
+    const code = fetch(name + '.wasm').then(function (response) {
       if (!response.ok) throw new Error('cannot load ' + name + '.wasm');
       const counted = response.body.pipeThrough(new TransformStream({
         transform: function (chunk, out) { got += chunk.length; show(); out.enqueue(chunk); },
       }));
-      return WebAssembly.compileStreaming(new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }));
-    })();
-    const loader = loadScript(name + '.js').then(async function () {
-      await listed;
-      got += sizes.get(name + '.js') || 0;
-      show();
+      return new Response(counted, { headers: { 'Content-Type': 'application/wasm' } });
     });
-    const [compiled] = await Promise.all([code, loader]);
-    bar.hidden = true;
-    loaded.hidden = true;
+    await loadScript(name + '.js');
+    await listed;
+    got += sizes.get(name + '.js') || 0;
+    show();
     const instantiate = function (imports, done) {
-      WebAssembly.instantiate(compiled, imports).then(function (instance) { done(instance, compiled); });
+      code.then(function (response) { return WebAssembly.instantiateStreaming(response, imports); })
+        .then(function (result) {
+          bar.hidden = true;
+          loaded.hidden = true;
+          done(result.instance, result.module);
+        });
       return {};
     };
     return {
-      start: function (options) {
-        return window[title](Object.assign({ instantiateWasm: instantiate }, options));
+      // `ready(module)` answers a promise of the function that puts the files and settings in.
+      start: function (options, ready) {
+        const prepare = function (m) {
+          m.addRunDependency('page');
+          ready().then(function (put) { put(m); m.removeRunDependency('page'); });
+        };
+        return window[title](Object.assign({ instantiateWasm: instantiate, preRun: [prepare] }, options));
       },
     };
   }
 
-  // Once the program runs, the site is kept for offline use; a new build's worker replaces it.
+  // The site is kept for offline use; a new build's worker replaces it. The page asks once the
+  // program first waits for input or has ended: the worker's copy of the site (its code
+  // compiled for the cache) then holds up nothing the program does.
+  let keeping = false;
   function keepOffline() {
+    if (keeping) return;
+    keeping = true;
     if ('serviceWorker' in navigator && location.protocol !== 'file:') {
       navigator.serviceWorker.register('sw.js').catch(function () { /* online only */ });
     }

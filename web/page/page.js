@@ -227,6 +227,7 @@
   // does nothing meanwhile.
   let asleep = null;
   function idle(ms, wakeUp) {
+    Loading.keepOffline();
     asleep = { wakeUp: wakeUp, timer: setTimeout(function () { asleep = null; resume(wakeUp); }, ms) };
   }
   function wake() {
@@ -247,6 +248,7 @@
   }
 
   function status_(code) {
+    Loading.keepOffline();
     running = false;
     takeOver.hidden = true;
     status.removeAttribute('data-running');
@@ -325,8 +327,19 @@
     }
     if (params.get('fast') === '1') env.WEB_FAST = '1';
 
-    // The program's code comes while the rest is fetched.
-    const code = Loading.program(programName, title);
+    // The program's code comes and is instantiated while the rest is fetched; the module waits
+    // for its files and settings.
+    let putIn = null;
+    const filesReady = new Promise(function (resolve) { putIn = resolve; });
+    const factory = await Loading.program(programName, title);
+    const made = factory.start({
+      print: say,
+      printErr: say,
+      page: { present: present, pointer: showPointer, tone: tone, scan: scan,
+              download: download, wait: wait, idle: idle, wake: wake, end: ended,
+              recording: recording, replay: replay },
+      onAbort: function (what) { fail(PC_EXIT.Stopped, title + ': stopped: ' + what); },
+    }, function () { return filesReady; });
     served = await Loading.served();
     const wanted = [];
     if (programName === 'voxora') wanted.push(...FONTS);
@@ -359,25 +372,16 @@
     }
     env.WEB_SESSION = sessionLine(args);
 
-    const factory = await code;
     // The folder and the environment are ready before the C library reads them at start.
-    const prepare = function (m) {
+    putIn(function (m) {
       m.FS.mkdir(FOLDER);
       m.FS.mkdir('/web');
       for (const f of files) m.FS.writeFile(FOLDER + '/' + f.name, f.bytes);
       if (script) m.FS.writeFile('/web/script.txt', script);
       m.FS.chdir(FOLDER);
       for (const k of Object.keys(env)) m.ENV[k] = env[k];
-    };
-    mod = await factory.start({
-      print: say,
-      printErr: say,
-      preRun: [prepare],
-      page: { present: present, pointer: showPointer, tone: tone, scan: scan,
-              download: download, wait: wait, idle: idle, wake: wake, end: ended,
-              recording: recording, replay: replay },
-      onAbort: function (what) { fail(PC_EXIT.Stopped, title + ': stopped: ' + what); },
     });
+    mod = await made;
     known = allFiles();
 
     record.hidden = false;
@@ -391,7 +395,6 @@
     } catch (e) {
       if (!(e && e.name === 'ExitStatus')) fail(PC_EXIT.Stopped, title + ': stopped: ' + e);
     }
-    Loading.keepOffline();
   }
 
   // --- input -------------------------------------------------------------------------------
