@@ -5,11 +5,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "tests/frontend/window_compare.h"
-#include "tests/frontend/x_session.h"
+#include "tests/frontend/window_fixture.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -60,6 +59,12 @@ std::string ScriptOf(const Click& c) {
 
 const std::string kRest = "move " + std::to_string(kRestX) + " " + std::to_string(kRestY) + "\n";
 
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const Stage& s : Stages()) names.push_back(s.name);
+  return names;
+}
+
 std::vector<support::Picture> HeadlessScreens() {
   std::string script;
   for (const Stage& s : Stages()) {
@@ -67,47 +72,12 @@ std::vector<support::Picture> HeadlessScreens() {
     for (const Click& c : s.clicks) script += ScriptOf(c);
     script += kRest + "snapshot " + s.name + ".png\n";
   }
-  support::RunSpec spec;
-  spec.program = "voxora";
-  spec.args = {support::FontDir()};
-  spec.env = {{"PC_DISPLAY", "3"}};
-  spec.script = script;
-  const support::RunResult r = support::Run(spec);
-  EXPECT_EQ(r.status, 3) << r.err;
-  std::vector<support::Picture> screens;
-  for (const Stage& s : Stages()) {
-    screens.push_back(support::ReadPicture(r.cwd + "/" + s.name + ".png"));
-    EXPECT_GT(screens.back().width, 0) << s.name;
-    if (screens.size() > 1) {
-      EXPECT_NE(screens.back().pixels, screens.end()[-2].pixels) << s.name;
-    }
-  }
-  fs::remove_all(r.cwd);
-  return screens;
+  return test::HeadlessScreens(script, Names());
 }
 
-std::vector<std::string> Lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class InstantClickTest : public ::testing::Test {
+class InstantClickTest : public test::VoxoraWindowFixture {
  protected:
-  void SetUp() override {
-    std::string why;
-    bool missing = false;
-    if (!x_.Start(why, missing)) {
-      if (missing) GTEST_SKIP() << why;
-      FAIL() << why;
-    }
-    if (test::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    dir_ = support::FreshDir("instant-click");
-  }
-  void TearDown() override {
-    if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
-  }
+  void SetUp() override { StartSession("instant-click"); }
 
   // On the connection the clicks go through, so that each click comes where it should.
   void MoveTo(Window w, int x, int y) {
@@ -128,10 +98,6 @@ class InstantClickTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
-
-  test::XSession x_;
-  const pc::gfx::DisplayInfo d_ = pc::gfx::DisplayFor(3);
-  std::string dir_;
 };
 
 TEST_F(InstantClickTest, EveryClickOfNoLengthIsSeenAndReplaysFromTheRecording) {
@@ -142,12 +108,9 @@ TEST_F(InstantClickTest, EveryClickOfNoLengthIsSeenAndReplaysFromTheRecording) {
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
     const bool recording = round == kRounds - 1;
-    test::EnvChanges env = x_.Env();
-    env["PC_DISPLAY"] = "3";
-    env["PC_SCALE"] = "1";
+    test::EnvChanges env;
     if (recording) env["PC_RECORD"] = record;
-    Child voxora = Child::Start(
-        {"/usr/bin/env", "-C", dir_, support::BinDir() + "/voxora", support::FontDir()}, env);
+    Child voxora = StartVoxora(env);
     const Window w = x_.FindWindow("Voxora", kStartMs);
     ASSERT_NE(w, 0u) << voxora.errors();
     for (std::size_t i = 0; i < Stages().size(); ++i) {
@@ -167,28 +130,15 @@ TEST_F(InstantClickTest, EveryClickOfNoLengthIsSeenAndReplaysFromTheRecording) {
       }
       ASSERT_NO_FATAL_FAILURE(MoveTo(w, kRestX, kRestY));
       ASSERT_NO_FATAL_FAILURE(Shows(w, screens[i]));
-      if (recording) linesAt.push_back(Lines(record).size());
+      if (recording) linesAt.push_back(test::Lines(record).size());
     }
     x_.RequestClose(w);
     EXPECT_EQ(voxora.Wait(kStartMs), 130) << voxora.errors();
   }
 
   // The recording, with a snapshot wherever the window showed a screen, replays to them.
-  const std::vector<std::string> lines = Lines(record);
-  std::string replay;
-  std::size_t stage = 0;
-  for (std::size_t i = 0; i <= lines.size(); ++i) {
-    while (stage < linesAt.size() && linesAt[stage] == i) {
-      replay += std::string("snapshot replay-") + Stages()[stage++].name + ".png\n";
-    }
-    if (i < lines.size()) replay += lines[i] + "\n";
-  }
-  support::RunSpec spec;
-  spec.program = "voxora";
-  spec.args = {support::FontDir()};
-  spec.env = {{"PC_DISPLAY", "3"}};
-  spec.script = replay;
-  const support::RunResult r = support::Run(spec);
+  const std::string replay = test::ReplayScript(test::Lines(record), linesAt, Names());
+  const support::RunResult r = test::RunVoxoraHeadless(replay);
   EXPECT_EQ(r.status, 3) << r.err;
   for (std::size_t i = 0; i < Stages().size(); ++i) {
     const support::Picture got =

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "frontend/headless.h"
 #include "machine/exit_status.h"
 #include "tests/frontend/window_compare.h"
-#include "tests/frontend/x_session.h"
+#include "tests/frontend/window_fixture.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -75,6 +74,12 @@ std::string Rest() {
   return "move " + std::to_string(kRestX) + " " + std::to_string(kRestY) + "\n";
 }
 
+std::vector<std::string> Names() {
+  std::vector<std::string> names;
+  for (const Stage& s : Stages()) names.push_back(s.name);
+  return names;
+}
+
 // Every stage's screen, from the same input run headless.
 std::vector<support::Picture> HeadlessScreens() {
   std::string script;
@@ -82,58 +87,12 @@ std::vector<support::Picture> HeadlessScreens() {
     for (const Act& a : s.acts) script += ScriptLine(a) + "\n";
     script += Rest() + "snapshot " + s.name + ".png\n";
   }
-  support::RunSpec spec;
-  spec.program = "voxora";
-  spec.args = {support::FontDir()};
-  spec.env = {{"PC_DISPLAY", "3"}};
-  spec.script = script;
-  const support::RunResult r = support::Run(spec);
-  EXPECT_EQ(r.status, pc::kExitScriptUsedUp) << r.err;
-  std::vector<support::Picture> screens;
-  for (const Stage& s : Stages()) {
-    screens.push_back(support::ReadPicture(r.cwd + "/" + s.name + ".png"));
-    EXPECT_GT(screens.back().width, 0) << s.name;
-    // A stage that changed nothing would prove nothing.
-    if (screens.size() > 1) {
-      EXPECT_NE(screens.back().pixels, screens.end()[-2].pixels) << s.name;
-    }
-  }
-  fs::remove_all(r.cwd);
-  return screens;
+  return test::HeadlessScreens(script, Names());
 }
 
-std::vector<std::string> Lines(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-class VoxoraWindowTest : public ::testing::Test {
+class VoxoraWindowTest : public test::VoxoraWindowFixture {
  protected:
-  void SetUp() override {
-    std::string why;
-    bool missing = false;
-    if (!x_.Start(why, missing)) {
-      if (missing) GTEST_SKIP() << why;
-      FAIL() << why;
-    }
-    if (test::FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-    dir_ = support::FreshDir("voxora-window");
-  }
-  void TearDown() override {
-    if (!dir_.empty() && !HasFailure()) fs::remove_all(dir_);
-  }
-
-  // Voxora in the window at scale 1 (640 x 480), in the test's folder.
-  Child Start(const EnvChanges& env) {
-    EnvChanges all = x_.Env();
-    all["PC_DISPLAY"] = "3";
-    all["PC_SCALE"] = "1";
-    for (auto& [k, v] : env) all[k] = v;
-    return Child::Start(
-        {"/usr/bin/env", "-C", dir_, support::BinDir() + "/voxora", support::FontDir()}, all);
-  }
+  void SetUp() override { StartSession("voxora-window"); }
 
   void MoveTo(Window w, int x, int y) {
     int rx = 0, ry = 0;
@@ -174,16 +133,12 @@ class VoxoraWindowTest : public ::testing::Test {
       afterStage(i);
     }
   }
-
-  test::XSession x_;
-  const pc::gfx::DisplayInfo d_ = pc::gfx::DisplayFor(3);
-  std::string dir_;
 };
 
 TEST_F(VoxoraWindowTest, ShowsWhatTheSameScriptShowsAndClosingTheWindowEndsWith130) {
   const std::vector<support::Picture> screens = HeadlessScreens();
   ASSERT_FALSE(HasFailure());
-  Child voxora = Start({});
+  Child voxora = StartVoxora({});
   const Window w = x_.FindWindow("Voxora", kStartMs);
   ASSERT_NE(w, 0u) << voxora.errors();
   int wx = 0, wy = 0, ww = 0, wh = 0;
@@ -201,14 +156,14 @@ TEST_F(VoxoraWindowTest, ARecordedRunReplaysHeadlessToTheSameScreens) {
   const std::vector<support::Picture> screens = HeadlessScreens();
   ASSERT_FALSE(HasFailure());
   const std::string record = dir_ + "/input.txt";
-  Child voxora = Start({{"PC_RECORD", record}});
+  Child voxora = StartVoxora({{"PC_RECORD", record}});
   const Window w = x_.FindWindow("Voxora", kStartMs);
   ASSERT_NE(w, 0u) << voxora.errors();
 
   // The recording as it stood when each screen showed; F12 on the cells screen.
   std::vector<std::size_t> linesAt;
   DriveStages(w, screens, [&](std::size_t stage) {
-    linesAt.push_back(Lines(record).size());
+    linesAt.push_back(test::Lines(record).size());
     if (std::string(Stages()[stage].name) != "cells") return;
     ASSERT_EQ(x_.Xdotool({"key", "F12"}), 0);
     support::Picture shot;
@@ -226,7 +181,7 @@ TEST_F(VoxoraWindowTest, ARecordedRunReplaysHeadlessToTheSameScreens) {
 
   // What the file holds: a script, every press right after a move to where it happened, and
   // the keys by their names.
-  const std::vector<std::string> lines = Lines(record);
+  const std::vector<std::string> lines = test::Lines(record);
   std::ostringstream text;
   for (const std::string& l : lines) text << l << "\n";
   std::string error;
@@ -252,20 +207,8 @@ TEST_F(VoxoraWindowTest, ARecordedRunReplaysHeadlessToTheSameScreens) {
   EXPECT_EQ(lines.back(), "# the recording ends here");
 
   // The replay, with a snapshot wherever the window showed a screen.
-  std::string replay;
-  std::size_t stage = 0;
-  for (std::size_t i = 0; i <= lines.size(); ++i) {
-    while (stage < linesAt.size() && linesAt[stage] == i) {
-      replay += std::string("snapshot replay-") + Stages()[stage++].name + ".png\n";
-    }
-    if (i < lines.size()) replay += lines[i] + "\n";
-  }
-  support::RunSpec spec;
-  spec.program = "voxora";
-  spec.args = {support::FontDir()};
-  spec.env = {{"PC_DISPLAY", "3"}};
-  spec.script = replay;
-  const support::RunResult r = support::Run(spec);
+  const std::string replay = test::ReplayScript(lines, linesAt, Names());
+  const support::RunResult r = test::RunVoxoraHeadless(replay);
   EXPECT_EQ(r.status, pc::kExitScriptUsedUp) << r.err;
   for (std::size_t i = 0; i < Stages().size(); ++i) {
     const support::Picture got =

@@ -14,7 +14,7 @@
 #include "frontend/window_geometry.h"
 #include "machine/exit_status.h"
 #include "machine/gfx/display.h"
-#include "tests/frontend/x_session.h"
+#include "tests/frontend/window_fixture.h"
 #include "tests/support/picture.h"
 
 namespace {
@@ -87,17 +87,8 @@ int MismatchesWithin(test::XSession& x, Window w, const pc::Rect& r, const Pictu
   }
 }
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public test::XSessionTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    bool missing = false;
-    if (!x_.Start(why, missing)) {
-      if (missing) GTEST_SKIP() << why;
-      FAIL() << why;
-    }
-  }
-
   Child Probe(const std::vector<std::string>& args, int display, const std::string& scale) {
     EnvChanges env = x_.Env();
     env["PC_DISPLAY"] = std::to_string(display);
@@ -115,8 +106,6 @@ class WindowTest : public ::testing::Test {
     rx = wx + r.x + int((x + 0.5) * r.w / d.width);
     ry = wy + r.y + int((y + 0.5) * r.h / d.height);
   }
-
-  test::XSession x_;
 };
 
 TEST_F(WindowTest, ShowsTheShownPageAtFourThirdsAndClosingEndsWith130) {
