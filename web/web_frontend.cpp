@@ -28,9 +28,10 @@ namespace {
 constexpr uint64_t kYieldUs = 8'000;
 // Files written are looked for this often.
 constexpr uint64_t kScanUs = 100'000;
-// An idle look (see LiveView::IdleLook) sleeps until input comes, at most this long: machine
-// time is real time, and a program that reads the clock sees it move meanwhile.
-constexpr double kIdleWaitMs = 1000;
+// An idle look (see LiveView::IdleLook) sleeps until input comes; the bound only keeps a wake
+// that never came from holding the program for good (machine time is real time, so a program
+// that reads the clock sees it move all the same).
+constexpr double kIdleWaitMs = 30'000;
 
 // What the page is told of a replay.
 constexpr int kReplayRuns = 1;

@@ -171,12 +171,12 @@ describe('live input', () => {
     const before = await page.evaluate(() => ({ ...window.rest }));
     await new Promise((r) => setTimeout(r, 3000));
     const after = await page.evaluate(() => ({ ...window.rest }));
-    // A program asleep until input wakes once a second (its clock moves on), and the sound
-    // device's pause is one timer more: a polling page would ask for hundreds.
+    // A program asleep until input asks for one timer, the sound device's pause for one more: a
+    // polling page would ask for hundreds.
     assert.ok(after.timers - before.timers <= 6, `${after.timers - before.timers} timers in 3 s`);
     assert.equal(after.pictures, before.pictures, 'nothing is drawn at rest');
     // A press while the program sleeps wakes it: each cell shows within moments (a program
-    // that slept on would show it up to a second later).
+    // that slept on would show it much later).
     for (const column of [5, 6, 7]) {
       await new Promise((r) => setTimeout(r, 1200));
       const shown = await page.evaluate(() => window.rest.pictures);

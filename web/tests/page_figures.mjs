@@ -1,6 +1,7 @@
 // The page's figures for bench/web_figures.sh: what a page downloads to start each program
 // (after gzip, fonts aside); the page at rest, Voxora's main screen waiting for input beside a
-// blank page (processor time of the whole browser over REST_SECONDS, 20, in alternating runs);
+// blank page (processor time of the whole browser over REST_SECONDS, 20, in REST_ROUNDS, 5,
+// alternating runs, medians);
 // and while Repeat runs in Voxora: pictures a second on the canvas, a 10 ms page timer's gaps,
 // and the longest task on the main thread.
 import fs from 'node:fs';
@@ -45,7 +46,7 @@ function browserCpuSeconds() {
 const restSeconds = Number(process.env.REST_SECONDS || 20);
 fs.writeFileSync(path.join(server.extra, 'blank.html'), '<!doctype html><title>blank</title>\n');
 const rest = { blank: [], voxora: [] };
-for (let round = 0; round < 3; ++round) {
+for (let round = 0; round < Number(process.env.REST_ROUNDS || 5); ++round) {
   for (const which of ['blank', 'voxora']) {
     const q = await openPage(browser);
     if (which === 'blank') {
