@@ -212,44 +212,36 @@ struct PlainRaster {
   }
 };
 
-void PerspectivePlainReference(benchmark::State& state) {
+// Times `Raster` replaying the calls the full picture makes, recorded once, and tells how near
+// it comes to the service's picture: the share of pixels that differ.
+template <typename Raster>
+void TimeReplayOf(benchmark::State& state) {
   BenchPc bench(3);
   pc::Machine& machine = bench.machine;
-  std::vector<pc::gfx::Call> calls;  // replayed on the plain raster
+  std::vector<pc::gfx::Call> calls;
   machine.Run([&] { calls = RecordFullPicture(machine); });
   if (calls.empty()) state.SkipWithError("no calls were recorded");
-  PlainRaster raster(machine.gfx->display().width, machine.gfx->display().height);
+  Raster raster(machine.gfx->display().width, machine.gfx->display().height);
   for (auto _ : state) {
     raster.Replay(calls);
     benchmark::ClobberMemory();
   }
-  // How near the reference comes to the service's picture: the share of pixels that differ.
   const std::vector<uint8_t>& picture = machine.gfx->ShownPixels();
   std::size_t differing = 0;
   for (std::size_t i = 0; i < picture.size(); ++i) differing += picture[i] != raster.pixels[i];
   state.counters["calls"] = double(calls.size());
   state.counters["differing"] = double(differing) / double(picture.size());
 }
+
+void PerspectivePlainReference(benchmark::State& state) {
+  TimeReplayOf<PlainRaster>(state);
+}
 BENCHMARK(PerspectivePlainReference)->Unit(benchmark::kMillisecond);
 
 // The picture's target: the tuned scan-line rasterizer of tuned_raster.h on the same recorded
 // calls, with the share of pixels where its picture differs from the service's.
 void PerspectiveTunedReference(benchmark::State& state) {
-  BenchPc bench(3);
-  pc::Machine& machine = bench.machine;
-  std::vector<pc::gfx::Call> calls;
-  machine.Run([&] { calls = RecordFullPicture(machine); });
-  if (calls.empty()) state.SkipWithError("no calls were recorded");
-  bench::TunedRaster raster(machine.gfx->display().width, machine.gfx->display().height);
-  for (auto _ : state) {
-    raster.Replay(calls);
-    benchmark::ClobberMemory();
-  }
-  const std::vector<uint8_t>& picture = machine.gfx->ShownPixels();
-  std::size_t differing = 0;
-  for (std::size_t i = 0; i < picture.size(); ++i) differing += picture[i] != raster.pixels[i];
-  state.counters["calls"] = double(calls.size());
-  state.counters["differing"] = double(differing) / double(picture.size());
+  TimeReplayOf<bench::TunedRaster>(state);
 }
 BENCHMARK(PerspectiveTunedReference)->Unit(benchmark::kMillisecond);
 

@@ -4,8 +4,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { EXIT, canvasPixels, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
-         runNative, startBrowser, startServer } from './harness.mjs';
+import { EXIT, canvasPixels, copyFonts, differences, exitOf, freshDir, nativeVoxora, openPage,
+         pagePoint, readIndexedPng, runNative, screenFile, startBrowser, startServer } from './harness.mjs';
 
 // Voxora's screen per display type: character cell and grid cell (gap included).
 const SCREENS = { 1: { w: 9, h: 14, cellW: 43, cellH: 18 }, 3: { w: 8, h: 14, cellW: 38, cellH: 18 } };
@@ -239,12 +239,10 @@ describe('live input', () => {
     assert.deepEqual(names, ['SCREEN01.PNG', 'session.txt']);
 
     // The native run of the same input shows the same screen.
-    const native = freshDir('native');
-    copyFonts(native);
     const x = (c, r) => cell(s, c, r).join(' ');
     const script = `key Enter\nclick right ${x(5, 5)}\nclick right ${x(6, 5)}\nclick right ${x(7, 5)}\n` +
       'key Alt+N\nkey Enter\nsnapshot SCREEN01.PNG\n';
-    assert.equal(runNative('voxora', [], script, native).status, EXIT.ScriptUsedUp);
+    const native = nativeVoxora(script, 'native');
     const shot = bytes(path.join(p.dir, 'SCREEN01.PNG'));
     assert.ok(shot.equals(bytes(path.join(native, 'SCREEN01.PNG'))), 'F12 screenshot = native snapshot');
 
@@ -252,18 +250,11 @@ describe('live input', () => {
     const picture = readIndexedPng(shot);
     assert.equal(canvas.width, 640);
     assert.equal(canvas.height, 350);
-    let wrong = 0;
-    for (let i = 0; i < picture.pixels.length; ++i) {
-      const rgb = picture.palette[picture.pixels[i]];
-      if (canvas.rgba[4 * i] !== rgb[0] || canvas.rgba[4 * i + 1] !== rgb[1] || canvas.rgba[4 * i + 2] !== rgb[2]) ++wrong;
-    }
-    assert.equal(wrong, 0, 'canvas pixels that differ from the screenshot');
+    assert.equal(differences(canvas, picture), 0, 'canvas pixels that differ from the screenshot');
 
     // The recorded session replays natively to the same screen.
-    const replay = freshDir('replay');
-    copyFonts(replay);
     const recorded = fs.readFileSync(path.join(p.dir, 'session.txt'), 'utf8');
-    assert.equal(runNative('voxora', [], recorded + 'snapshot REPLAY.PNG\n', replay).status, EXIT.ScriptUsedUp);
+    const replay = nativeVoxora(recorded + 'snapshot REPLAY.PNG\n', 'replay');
     assert.ok(bytes(path.join(replay, 'REPLAY.PNG')).equals(shot), 'recorded session:\n' + recorded);
     assert.deepEqual(p.errors, []);
     await p.close();
@@ -351,14 +342,6 @@ describe('the window keys', () => {
 });
 
 describe('the utilities', () => {
-  // A screen file: Voxora's opening screen, written by the native program.
-  function screenFile() {
-    const dir = freshDir('screen');
-    copyFonts(dir);
-    assert.equal(runNative('voxora', [], 'key Enter\nsnapshot SCREEN.PNG\n', dir).status, EXIT.ScriptUsedUp);
-    return path.join(dir, 'SCREEN.PNG');
-  }
-
   test('Glyphgrab captures from an uploaded screen file; its font file is the native one', async () => {
     const screen = screenFile();
     const script = 'key 4\nkey 4\nkey 8\nclick left 40 5\nclick left 100 40\nkey Q\n';

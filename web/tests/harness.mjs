@@ -1,6 +1,7 @@
 // What the browser tests share: a static server for the site (with a folder of test files
 // beside index.html), Debian's Chromium driven by puppeteer-core with downloads caught, the
 // native programs run headless for comparison, and a reader of indexed PNG files.
+import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -145,6 +146,29 @@ export function copyFonts(dir) {
   for (const f of fs.readdirSync(fontDir)) fs.copyFileSync(path.join(fontDir, f), path.join(dir, f));
 }
 
+// Voxora run natively with `script` in a fresh folder `name` with the fonts, to the end of the
+// script; the folder.
+export function nativeVoxora(script, name) {
+  const dir = freshDir(name);
+  copyFonts(dir);
+  assert.equal(runNative('voxora', [], script, dir).status, EXIT.ScriptUsedUp);
+  return dir;
+}
+
+// A screen file: Voxora's opening screen, written by the native program.
+export function screenFile() {
+  return path.join(nativeVoxora('key Enter\nsnapshot SCREEN.PNG\n', 'screen'), 'SCREEN.PNG');
+}
+
+// Voxora on display 3 (character cell 8 x 14, grid cells 38 x 18): the screen pixel at the
+// centre of a grid cell, gap included, and of the menu bar's title at `column`.
+export function cell(column, row) {
+  return [32 + (column - 1) * 38 + 19, 28 + (row - 1) * 18 + 9];
+}
+export function title(column) {
+  return [column * 8 + 4, 7];
+}
+
 // An 8-bit indexed PNG: width, height, colour numbers and the palette as [r, g, b].
 export function readIndexedPng(bytes) {
   let at = 8, width = 0, height = 0, palette = [];
@@ -196,6 +220,16 @@ export async function canvasPixels(page) {
     return { width: c.width, height: c.height, rgba: Array.from(d.data) };
   });
   return data;
+}
+
+// How many pixels of `canvas` (canvasPixels) are not in the colour of `picture` (readIndexedPng).
+export function differences(canvas, picture) {
+  let wrong = 0;
+  for (let i = 0; i < picture.pixels.length; ++i) {
+    const rgb = picture.palette[picture.pixels[i]];
+    if (canvas.rgba[4 * i] !== rgb[0] || canvas.rgba[4 * i + 1] !== rgb[1] || canvas.rgba[4 * i + 2] !== rgb[2]) ++wrong;
+  }
+  return wrong;
 }
 
 // The page point of screen pixel (x, y): its centre, through the canvas's CSS box.

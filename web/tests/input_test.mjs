@@ -5,16 +5,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { canvasPixels, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
-         runNative, startBrowser, startServer } from './harness.mjs';
+import { canvasPixels, cell, differences, exitOf, freshDir, nativeVoxora, openPage, pagePoint,
+         readIndexedPng, startBrowser, startServer, title } from './harness.mjs';
 
-// Voxora on display 3: the grid's cells (gap included) and the menu bar's titles.
-function cell(column, row) {
-  return [32 + (column - 1) * 38 + 19, 28 + (row - 1) * 18 + 9];
-}
-function title(column) {
-  return [column * 8 + 4, 7];
-}
+// Voxora on display 3: the menu bar's titles and buttons of its boxes.
 const PLUS = title(29), GOTO = title(35), DISPLAY = title(41), PRINT = title(50);
 const ABOUT_CONTINUE = [320, 234], WAIT_CONTINUE = [319, 327], GOTO_FIELD = [230, 150];
 // Rounds of the repeated tests; more with INPUT_ROUNDS (20 show them steady).
@@ -34,9 +28,7 @@ const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // The native snapshot of `script`, with the pointer resting where it ends.
 function nativeScreen(script) {
-  const dir = freshDir('native');
-  copyFonts(dir);
-  assert.equal(runNative('voxora', [], script + 'snapshot END.PNG\n', dir).status, 3);
+  const dir = nativeVoxora(script + 'snapshot END.PNG\n', 'native');
   return { dir, png: fs.readFileSync(path.join(dir, 'END.PNG')) };
 }
 
@@ -46,14 +38,18 @@ async function shows(page, png, what) {
   let wrong = -1;
   for (let i = 0; i < 100 && wrong !== 0; ++i) {
     if (i > 0) await pause(100);
-    const c = await canvasPixels(page);
-    wrong = 0;
-    for (let p = 0; p < picture.pixels.length; ++p) {
-      const rgb = picture.palette[picture.pixels[p]];
-      if (c.rgba[4 * p] !== rgb[0] || c.rgba[4 * p + 1] !== rgb[1] || c.rgba[4 * p + 2] !== rgb[2]) ++wrong;
-    }
+    wrong = differences(await canvasPixels(page), picture);
   }
   assert.equal(wrong, 0, `${what}: canvas pixels that differ from the native run`);
+}
+
+// Voxora started in a new page, with nothing extra served.
+async function startedPage() {
+  server.extra = freshDir('served');
+  const p = await openPage(browser);
+  await p.page.goto(server.base);
+  await started(p.page);
+  return p;
 }
 
 async function started(page) {
@@ -202,11 +198,8 @@ describe('a phone', () => {
 
 describe('the pointer', () => {
   test('moves only with the canvas, stays on its edge in a drag that leaves it, and goes when the program ends', async () => {
-    server.extra = freshDir('served');
-    const p = await openPage(browser);
+    const p = await startedPage();
     const page = p.page;
-    await page.goto(server.base);
-    await started(page);
     await page.keyboard.press('Enter');
     await pause(200);
     const at = await pagePoint(page, 300, 200);
@@ -249,11 +242,8 @@ describe('the pointer', () => {
 
 describe('the keyboard alone', () => {
   test('reaches the record control and Start again; F6 goes between program and page; no key reaches the browser', async () => {
-    server.extra = freshDir('served');
-    const p = await openPage(browser);
+    const p = await startedPage();
     const page = p.page;
-    await page.goto(server.base);
-    await started(page);
     const focused = () => page.evaluate(() => document.activeElement.id);
     assert.equal(await focused(), 'screen');
     const canvas = await page.$eval('#screen', (c) => [c.getAttribute('role'), c.getAttribute('aria-label')]);

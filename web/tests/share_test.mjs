@@ -6,13 +6,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
-import { EXIT, canvasPixels, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
-         runNative, site, startBrowser, startServer } from './harness.mjs';
+import { EXIT, canvasPixels, cell, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
+         runNative, screenFile, site, startBrowser, startServer, title } from './harness.mjs';
 
-// Display 3: character cell 8 x 14, grid cells 38 x 18.
-const W = 8, H = 14, CELL_W = 38, CELL_H = 18;
-const cell = (column, row) => [4 * W + (column - 1) * CELL_W + (CELL_W >> 1), 2 * H + (row - 1) * CELL_H + (CELL_H >> 1)];
-const title = (column) => [column * W + 4, H >> 1];
 const QUIT = 2, NEXT = 15, PLUS = 29, DISPLAY = 41, PRINT = 50;
 const pause = (ms = 300) => new Promise((r) => setTimeout(r, ms));
 
@@ -110,6 +106,20 @@ async function replayed(url) {
   return p;
 }
 
+// The page printed by session `p` against the native run of its `script`; then `p` closed and its
+// `link` replayed to the same print. The replay's page.
+async function printsAsNativeAndReplayed(p, script, link) {
+  const native = nativeRun(script, EXIT.ScriptUsedUp);
+  assert.deepEqual(native.written, ['PAGE0001.PNG']);
+  sameFiles(p.dir, native.dir, ['PAGE0001.PNG']);
+  await p.close();
+
+  const again = await replayed(link);
+  assert.deepEqual(await downloadsOf(again, 1), ['PAGE0001.PNG']);
+  sameFiles(again.dir, native.dir, ['PAGE0001.PNG']);
+  return again;
+}
+
 describe('a session as one link', () => {
   test('a live session (two layers, Next, Display, Print) replays from its link as the native run of its script', async () => {
     server.extra = freshDir('served');
@@ -138,14 +148,7 @@ describe('a session as one link', () => {
     assert.ok(!script.includes('/web/'), script);
     assert.ok(link.startsWith(server.base + '#script='), link);
 
-    const native = nativeRun(script, EXIT.ScriptUsedUp);
-    assert.deepEqual(native.written, ['PAGE0001.PNG']);
-    sameFiles(p.dir, native.dir, ['PAGE0001.PNG']);
-    await p.close();
-
-    const again = await replayed(link);
-    assert.deepEqual(await downloadsOf(again, 1), ['PAGE0001.PNG']);
-    sameFiles(again.dir, native.dir, ['PAGE0001.PNG']);
+    const again = await printsAsNativeAndReplayed(p, script, link);
     const line = await again.page.evaluate(() => document.getElementById('line').textContent);
     assert.equal(line, 'The replay has finished: Voxora is yours');
     assert.deepEqual(again.errors, []);
@@ -209,14 +212,7 @@ describe('a session as one link', () => {
     assert.ok(recorded.includes(`move ${cell(4, 4).join(' ')}`), recorded);
     assert.ok(recorded.includes(`move ${cell(6, 4).join(' ')}`), recorded);
     assert.ok(!recorded.includes(`move ${cell(12, 12).join(' ')}`), recorded);
-    const native = nativeRun(recorded, EXIT.ScriptUsedUp);
-    assert.deepEqual(native.written, ['PAGE0001.PNG']);
-    sameFiles(p.dir, native.dir, ['PAGE0001.PNG']);
-    await p.close();
-
-    const again = await replayed(link);
-    assert.deepEqual(await downloadsOf(again, 1), ['PAGE0001.PNG']);
-    sameFiles(again.dir, native.dir, ['PAGE0001.PNG']);
+    const again = await printsAsNativeAndReplayed(p, recorded, link);
     await again.close();
   });
 
@@ -349,13 +345,6 @@ describe('bad program names', () => {
 });
 
 describe('files in and out of the utilities', () => {
-  function screenFile() {
-    const dir = freshDir('screen');
-    copyFonts(dir);
-    assert.equal(runNative('voxora', [], 'key Enter\nsnapshot SCREEN.PNG\n', dir).status, EXIT.ScriptUsedUp);
-    return path.join(dir, 'SCREEN.PNG');
-  }
-
   test("Tilegrab's output name and picture size are chosen before the start; the files are listed and offered again", async () => {
     const screen = screenFile();
     let script = '';
