@@ -5,7 +5,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { EXIT, canvasPixels, copyFonts, differences, exitOf, freshDir, nativeVoxora, openPage,
-         pagePoint, readIndexedPng, runNative, screenFile, startBrowser, startServer } from './harness.mjs';
+         pagePoint, quitByKeys, readIndexedPng, runNative, screenFile, startSiteAndBrowser,
+         stopSiteAndBrowser } from './harness.mjs';
 
 // Voxora's screen per display type: character cell and grid cell (gap included).
 const SCREENS = { 1: { w: 9, h: 14, cellW: 43, cellH: 18 }, 3: { w: 8, h: 14, cellW: 38, cellH: 18 } };
@@ -18,14 +19,8 @@ function title(s, column) {
 const QUIT = 2, PLUS = 29, DISPLAY = 41, PRINT = 50;
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+before(async () => ({ server, browser } = await startSiteAndBrowser()));
+after(() => stopSiteAndBrowser(server, browser));
 
 function bytes(file) {
   return fs.readFileSync(file);
@@ -326,12 +321,7 @@ describe('the window keys', () => {
     await new Promise((r) => setTimeout(r, 300));
     await page.keyboard.press('Enter');
     await new Promise((r) => setTimeout(r, 200));
-    await page.keyboard.down('Alt');
-    await page.keyboard.press('KeyQ');
-    await page.keyboard.up('Alt');
-    await new Promise((r) => setTimeout(r, 200));
-    await page.keyboard.press('Enter');
-    const end = await exitOf(page);
+    const end = await quitByKeys(page);
     assert.equal(end.status, 0, end.output);
     assert.deepEqual(await p.downloads(), ['SCREEN01.PNG']);
     const shot = readIndexedPng(fs.readFileSync(path.join(p.dir, 'SCREEN01.PNG')));

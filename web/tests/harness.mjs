@@ -18,6 +18,25 @@ for (const [name, value] of Object.entries({ WEB_SITE: site, NATIVE_BIN: nativeB
   if (!value) throw new Error(name + ' is not set (web/tests/run.sh sets it)');
 }
 
+// The server and the browser a test file uses, started before its tests and stopped after them.
+export async function startSiteAndBrowser() {
+  return { server: await startServer(), browser: await startBrowser() };
+}
+export async function stopSiteAndBrowser(server, browser) {
+  await browser.close();
+  server.close();
+}
+
+// Quits Voxora by its keys (Alt+Q, then Enter on the question); the program's end (exitOf).
+export async function quitByKeys(page) {
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyQ');
+  await page.keyboard.up('Alt');
+  await new Promise((r) => setTimeout(r, 200));
+  await page.keyboard.press('Enter');
+  return exitOf(page);
+}
+
 // The machine's exit statuses by name, as the site gives them to the page.
 export const EXIT = new Function(
   fs.readFileSync(path.join(site, 'exit_status.js'), 'utf8') + '\nreturn PC_EXIT;')();

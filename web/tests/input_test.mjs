@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { canvasPixels, cell, differences, exitOf, freshDir, nativeVoxora, openPage, pagePoint,
-         readIndexedPng, startBrowser, startServer, title } from './harness.mjs';
+import { canvasPixels, cell, differences, freshDir, nativeVoxora, openPage, pagePoint, quitByKeys,
+         readIndexedPng, startSiteAndBrowser, stopSiteAndBrowser, title } from './harness.mjs';
 
 // Voxora on display 3: the menu bar's titles and buttons of its boxes.
 const PLUS = title(29), GOTO = title(35), DISPLAY = title(41), PRINT = title(50);
@@ -15,14 +15,8 @@ const ABOUT_CONTINUE = [320, 234], WAIT_CONTINUE = [319, 327], GOTO_FIELD = [230
 const ROUNDS = Number(process.env.INPUT_ROUNDS || 2);
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+before(async () => ({ server, browser } = await startSiteAndBrowser()));
+after(() => stopSiteAndBrowser(server, browser));
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -228,12 +222,7 @@ describe('the pointer', () => {
     await pause(200);
     assert.deepEqual(await pointerShown(page), [639, 349]);
     // Quit: no pointer stays on the black canvas.
-    await page.keyboard.down('Alt');
-    await page.keyboard.press('KeyQ');
-    await page.keyboard.up('Alt');
-    await pause(200);
-    await page.keyboard.press('Enter');
-    const end = await exitOf(page);
+    const end = await quitByKeys(page);
     assert.equal(end.status, 0, end.output);
     assert.equal(await pointerShown(page), null);
     await p.close();
@@ -268,12 +257,7 @@ describe('the keyboard alone', () => {
     assert.deepEqual(await p.downloads(), ['session.txt']);
     await page.keyboard.press('F6');
     assert.equal(await focused(), 'screen');
-    await page.keyboard.down('Alt');
-    await page.keyboard.press('KeyQ');
-    await page.keyboard.up('Alt');
-    await pause(200);
-    await page.keyboard.press('Enter');
-    const end = await exitOf(page);
+    const end = await quitByKeys(page);
     assert.equal(end.status, 0, end.output);
     // The record control stays after the end (the focus key goes back to it); Start again
     // comes before it on the page.

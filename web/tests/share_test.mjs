@@ -6,21 +6,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
-import { EXIT, canvasPixels, cell, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
-         runNative, screenFile, site, startBrowser, startServer, title } from './harness.mjs';
+import { EXIT, cell, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng, runNative,
+         screenFile, site, startSiteAndBrowser, stopSiteAndBrowser, title } from './harness.mjs';
 
 const QUIT = 2, NEXT = 15, PLUS = 29, DISPLAY = 41, PRINT = 50;
 const pause = (ms = 300) => new Promise((r) => setTimeout(r, ms));
 
 let server, browser;
-before(async () => {
-  server = await startServer();
-  browser = await startBrowser();
-});
-after(async () => {
-  await browser.close();
-  server.close();
-});
+before(async () => ({ server, browser } = await startSiteAndBrowser()));
+after(() => stopSiteAndBrowser(server, browser));
 
 function linkValue(script) {
   return zlib.deflateRawSync(Buffer.from(script)).toString('base64url');
