@@ -4,9 +4,9 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { EXIT, canvasPixels, copyFonts, differences, exitOf, freshDir, nativeVoxora, openPage,
-         pagePoint, quitByKeys, readIndexedPng, runNative, screenFile, startSiteAndBrowser,
-         stopSiteAndBrowser } from './harness.mjs';
+import { EXIT, canvasPixels, copyFonts, differences, drawn, exitOf, freshDir, nativeVoxora,
+         openPage, pagePoint, quitByKeys, readIndexedPng, refusesScript, runNative, screenFile,
+         startSiteAndBrowser, stopSiteAndBrowser } from './harness.mjs';
 
 // Voxora's screen per display type: character cell and grid cell (gap included).
 const SCREENS = { 1: { w: 9, h: 14, cellW: 43, cellH: 18 }, 3: { w: 8, h: 14, cellW: 38, cellH: 18 } };
@@ -88,12 +88,7 @@ describe('a shared script', () => {
     server.extra = freshDir('served');
     fs.writeFileSync(path.join(server.extra, 'quit.txt'), 'key Alt+Q\nkey Enter\n');
     for (const name of ['missing.txt', '../quit.txt', '/quit.txt', `${server.base}quit.txt`]) {
-      const p = await openPage(browser);
-      await p.page.goto(`${server.base}?script=${encodeURIComponent(name)}`);
-      const end = await exitOf(p.page);
-      assert.equal(end.status, EXIT.BadSetting, name);
-      assert.ok(end.output.split('\n').includes(`Voxora: PC_SCRIPT: cannot read ${name}`), end.output);
-      await p.close();
+      await refusesScript(browser, server, name);
     }
   });
 });
@@ -193,12 +188,7 @@ describe('live input', () => {
     await page.goto(server.base);
     await page.waitForSelector('#status[data-running]');
     // The about box is up once the canvas shows more than black.
-    await page.waitForFunction(() => {
-      const c = document.getElementById('screen');
-      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
-      return false;
-    });
+    await drawn(page);
     const focused = await page.evaluate(() => document.activeElement.id);
     assert.equal(focused, 'screen', 'the canvas has the focus at start');
     const pause = () => new Promise((r) => setTimeout(r, 300));

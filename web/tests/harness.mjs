@@ -241,6 +241,28 @@ export async function canvasPixels(page) {
   return data;
 }
 
+// The canvas shows more than black: the program has drawn its first picture. `options` as
+// puppeteer's waitForFunction takes them.
+export async function drawn(page, options = {}) {
+  await page.waitForFunction(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
+    return false;
+  }, options);
+}
+
+// The page of `server` opened in `browser` with script path `name`, refused: Voxora ends with
+// the status of a bad setting and a line that names the path.
+export async function refusesScript(browser, server, name) {
+  const p = await openPage(browser);
+  await p.page.goto(`${server.base}?script=${encodeURIComponent(name)}`);
+  const end = await exitOf(p.page);
+  assert.equal(end.status, EXIT.BadSetting, name);
+  assert.ok(end.output.split('\n').includes(`Voxora: PC_SCRIPT: cannot read ${name}`), end.output);
+  await p.close();
+}
+
 // How many pixels of `canvas` (canvasPixels) are not in the colour of `picture` (readIndexedPng).
 export function differences(canvas, picture) {
   let wrong = 0;

@@ -5,8 +5,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
-import { canvasPixels, cell, differences, freshDir, nativeVoxora, openPage, pagePoint, quitByKeys,
-         readIndexedPng, startSiteAndBrowser, stopSiteAndBrowser, title } from './harness.mjs';
+import { canvasPixels, cell, differences, drawn, freshDir, nativeVoxora, openPage, pagePoint,
+         quitByKeys, readIndexedPng, startSiteAndBrowser, stopSiteAndBrowser, title } from './harness.mjs';
 
 // Voxora on display 3: the menu bar's titles and buttons of its boxes.
 const PLUS = title(29), GOTO = title(35), DISPLAY = title(41), PRINT = title(50);
@@ -49,12 +49,7 @@ async function startedPage() {
 async function started(page) {
   await page.waitForSelector('#status[data-running]');
   // The about box is up once the canvas shows more than black.
-  await page.waitForFunction(() => {
-    const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
-    return false;
-  });
+  await drawn(page);
 }
 
 // The program's pointer as the page draws it, in screen pixels; null when none is drawn.

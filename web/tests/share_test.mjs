@@ -6,8 +6,8 @@ import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import { after, before, describe, test } from 'node:test';
-import { EXIT, cell, copyFonts, exitOf, freshDir, openPage, pagePoint, readIndexedPng, runNative,
-         screenFile, site, startSiteAndBrowser, stopSiteAndBrowser, title } from './harness.mjs';
+import { EXIT, cell, copyFonts, drawn, exitOf, freshDir, openPage, pagePoint, readIndexedPng,
+         refusesScript, runNative, screenFile, site, startSiteAndBrowser, stopSiteAndBrowser, title } from './harness.mjs';
 
 const QUIT = 2, NEXT = 15, PLUS = 29, DISPLAY = 41, PRINT = 50;
 const pause = (ms = 300) => new Promise((r) => setTimeout(r, ms));
@@ -35,16 +35,6 @@ async function key(page, name, alt = false) {
   await page.keyboard.press(name);
   if (alt) await page.keyboard.up('Alt');
   await pause();
-}
-
-// The canvas shows more than black: the program has drawn its first picture.
-async function drawn(page) {
-  await page.waitForFunction(() => {
-    const c = document.getElementById('screen');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    for (let i = 0; i < d.length; i += 4) if (d[i] | d[i + 1] | d[i + 2]) return true;
-    return false;
-  }, { timeout: 20000 });
 }
 
 // The recording control pressed: the session file comes down and the link is shown.
@@ -120,7 +110,7 @@ describe('a session as one link', () => {
     const p = await openPage(browser);
     const page = p.page;
     await page.goto(server.base);
-    await drawn(page);
+    await drawn(page, { timeout: 20000 });
     const recordShown = await page.evaluate(() => !document.getElementById('record').hidden);
     assert.ok(recordShown, 'the recording control is there from the start');
     await key(page, 'Enter');
@@ -164,7 +154,7 @@ describe('a session as one link', () => {
                                               takeOver: !document.getElementById('takeover').hidden }));
     assert.match(shown.line, /^A replay runs/);
     assert.ok(shown.takeOver, 'the status offers to take over');
-    await drawn(page);
+    await drawn(page, { timeout: 20000 });
     // A right click on a cell, Quit by its keys, typing: none of it reaches the program.
     await clickAt(page, 'right', cell(9, 9));
     await clickAt(page, 'right', cell(10, 3));
@@ -189,7 +179,7 @@ describe('a session as one link', () => {
     const page = p.page;
     await page.goto(server.base + '?display=3#script=' + linkValue(script));
     await page.waitForSelector('#status[data-replay="running"]');
-    await drawn(page);
+    await drawn(page, { timeout: 20000 });
     await pause(1500);
     await page.click('#takeover');
     await page.waitForSelector('#status[data-replay="taken"]');
@@ -215,7 +205,7 @@ describe('a session as one link', () => {
     const p = await openPage(browser);
     const page = p.page;
     await page.goto(server.base);
-    await drawn(page);
+    await drawn(page, { timeout: 20000 });
     await key(page, 'Enter');
     await clickAt(page, 'right', cell(8, 8));
     const first = await saveSession(p, 1);
@@ -276,12 +266,7 @@ describe('script= paths', () => {
     }
     for (const name of ['../x.txt', 'sub/../../x.txt', '//127.0.0.1/x.txt', `${server.base}x.txt`, '/x.txt',
                         'javascript:alert(1)', 'sub\\x.txt', '%2e%2e/x.txt', 'sub/']) {
-      const p = await openPage(browser);
-      await p.page.goto(`${server.base}?script=${encodeURIComponent(name)}`);
-      const end = await exitOf(p.page);
-      assert.equal(end.status, EXIT.BadSetting, name);
-      assert.ok(end.output.split('\n').includes(`Voxora: PC_SCRIPT: cannot read ${name}`), end.output);
-      await p.close();
+      await refusesScript(browser, server, name);
     }
   });
 });
