@@ -236,13 +236,6 @@ struct RowPainter {
   }
 };
 
-struct Run {
-  int from, to;
-};
-Run Union(const Run& a, const Run& b) {
-  return {std::min(a.from, b.from), std::max(a.to, b.to)};
-}
-
 // The pixels of a line that is not horizontal, row by row. A line is walked from its left end
 // (of two ends in one column, the upper), so that both directions give the same pixels, with the
 // error term of the midpoint between the two pixels it may step to: counted from that end, with
@@ -297,7 +290,6 @@ struct FixedEdge {
   bool steep = true;
   Acc from = 0, to = 0, step = 0;  // at row ya; the change per row
 
-  FixedEdge() = default;
   // From the upper end (xa, top) to (xb, bottom), top < bottom.
   FixedEdge(int xa, int top, int xb, int bottom) : ya(top) {
     const int dx = xb - xa, h = bottom - top, size = std::abs(dx);
@@ -315,10 +307,6 @@ struct FixedEdge {
   static int Whole(Acc v) { return int(v >> F::kBits); }
   Acc FromAt(int y) const { return from + Acc(y - ya) * step; }
   Acc ToAt(int y) const { return to + Acc(y - ya) * step; }
-  // The run in row y, the edge's own rows only.
-  Run At(int y) const {
-    return {std::max(Whole(FromAt(y)), leftmost), std::min(Whole(ToAt(y)), rightmost)};
-  }
 };
 
 // Rows y..last between two bounds in fixed point, each moved on by its step every row and
