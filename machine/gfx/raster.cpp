@@ -325,15 +325,15 @@ template <int Bits, typename Acc, typename Paint>
   return y;
 }
 
-// One side of a part of a triangle: an edge from (xa, top) to (xb, bottom), top < bottom, as
-// the part's rows need it. On the left the column of the edge's first pixel in each row, on the
-// right its last, in fixed point at row `top`, with the change per row and the column the
-// edge's pixels never pass on that side (the ends' rows are the only ones that would).
 // a when `which`, else b, by a mask rather than a branch.
 inline int Select(bool which, int a, int b) {
   return b ^ ((a ^ b) & -int(which));
 }
 
+// One side of a part of a triangle: an edge from (xa, ya) to (xb, yb), ya < yb, as the part's
+// rows need it. On the left the column of the edge's first pixel in each row, on the right its
+// last, in fixed point at row ya, with the change per row and the column the edge's pixels
+// never pass on that side (the ends' rows are the only ones that would).
 template <typename F>
 struct Side {
   using Acc = typename F::Value;
@@ -374,8 +374,8 @@ void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, 
     const S& left = outerRight ? inner : outer;
     const S& right = outerRight ? outer : inner;
     return SpanRows<F::kBits>(left.At(y), left.step, right.At(y), right.step, y, last,
-                              std::max(left.limit, p.clipLeft),
-                              std::min(right.limit, p.clipRight), p, paint);
+                              std::max(left.limit, p.clipLeft), std::min(right.limit, p.clipRight),
+                              p, paint);
   };
   if (ty == my) return void(rows(S(mx, my, bx, by, !outerRight), firstRow, lastRow));
   const S upper(tx, ty, mx, my, !outerRight);
