@@ -54,27 +54,11 @@ void GraphicsService::Handle(dos::Registers& r) {
   Serve(this, r);
 }
 
-// The interrupt's entry holds the work itself: a jump less for every program call. The calls
-// a picture is made of go straight to small functions of their own, so the way there needs no
-// frame; the rest share one large function. (Kept out of line, each, or the compiler folds
-// them back into one frame.)
-void GraphicsService::Serve(void* service, dos::Registers& r) {
-  using namespace kernel_functions::main_numbering;
-  GraphicsService& g = *static_cast<GraphicsService*>(service);
-  if (g.recordCalls) g.Record(r);
-  if (g.numbering_ == Numbering::Main) {
-    switch (r.ax) {
-      case kFillTriangle:
-        return g.TriangleCall(r, false);
-      case kPatternTriangle:
-        return g.TriangleCall(r, true);
-      case kDrawLine:
-        return g.LineCall(r);
-      default:
-        break;
-    }
-  }
-  g.OtherCall(r);
+// While calls are recorded, each goes through here: the record is kept out of the way of the
+// interrupt's entry, which then needs no frame of its own.
+void GraphicsService::RecordAndServe(dos::Registers& r) {
+  Record(r);
+  Dispatch(r);
 }
 
 [[gnu::noinline]] void GraphicsService::Record(const dos::Registers& r) {
