@@ -670,6 +670,7 @@ TEST_F(Files, EveryKindOfPixelIsKeptAsLibpngReadsIt) {
   const pc::gfx::Rect wanted[] = {
       {0, 0, 36, 22}, {3, 2, 30, 20}, {5, 7, 5, 7}, {-2, -1, 10, 40}, {33, 0, 99, 0}};
   std::vector<png_color> palette;
+  palette.reserve(12);
   for (int c = 0; c < 3; ++c) palette.push_back({png_byte(c * 90), png_byte(200 - c * 60), 77});
   for (int c = 3; c < 12; ++c) palette.push_back({png_byte(c * 20), png_byte(c * 7), png_byte(c)});
   int checked = 0;

@@ -82,7 +82,7 @@ TEST_F(TextTest, TheLoadedFormHoldsEveryGlyphsPixelsRowByRow) {
       for (int y = 0; y < height; ++y) {
         for (std::size_t b = 0; b < rowBytes; ++b) {
           const int firstPast = width - int(b) * 8;  // in this byte: bits from here are past
-          const uint8_t past = firstPast >= 8 ? 0 : uint8_t(0xFF >> firstPast);
+          const auto past = uint8_t(firstPast >= 8 ? 0 : 0xFF >> firstPast);
           image.push_back(uint8_t(random()) & uint8_t(drawn ? 0xFF : past));
         }
       }
