@@ -18,6 +18,7 @@
 #include "frontend/headless.h"
 #include "kernel/kernel.h"
 #include "kernel/main_edition.h"
+#include "machine/gfx/raster.h"
 #include "machine/kernel_functions.h"
 #include "machine/machine.h"
 #include "toolkit/colours_fonts.h"
@@ -244,6 +245,53 @@ void PerspectiveTunedReference(benchmark::State& state) {
   TimeReplayOf<bench::TunedRaster>(state);
 }
 BENCHMARK(PerspectiveTunedReference)->Unit(benchmark::kMillisecond);
+
+// The project's own raster on the same recorded calls, straight from the registers to its
+// functions on a page of its own as the references are: the raster's share of the picture,
+// without the way through the binding, the interrupt and the service (its `differing` counter
+// should be 0).
+struct ProjectRaster {
+  std::vector<uint8_t> pixels;
+  pc::gfx::Canvas canvas;
+
+  ProjectRaster(int w, int h) : pixels(std::size_t(w) * std::size_t(h)) {
+    canvas = {pixels.data(), w, h, {0, 0, w - 1, h - 1}};
+  }
+  void Replay(const std::vector<pc::gfx::Call>& calls) {
+    using namespace kernel_functions::main_numbering;
+    const auto s = [](uint16_t v) { return int(int16_t(v)); };
+    const auto brush = [](uint16_t v) {
+      return pc::gfx::Brush{pc::gfx::kModeReplace, uint8_t(v & 15), nullptr};
+    };
+    const pc::gfx::Canvas& c = canvas;
+    for (const pc::gfx::Call& call : calls) {
+      const dos::Registers& r = call.regs;
+      switch (call.function) {
+        case kDrawLine:
+          pc::gfx::DrawLine(c, s(r.bx), s(r.cx), s(r.dx), s(r.si), brush(r.di));
+          break;
+        case kFillRect:
+          pc::gfx::FillRect(c, s(r.bx), s(r.cx), s(r.dx), s(r.si), brush(r.di));
+          break;
+        case kFillTriangle:
+          pc::gfx::FillTriangle(c, s(r.bx), s(r.cx), s(r.dx), s(r.si), s(r.di), s(r.es),
+                                brush(r.ds));
+          break;
+        case kSetClip:
+          canvas.clip = pc::gfx::Intersect(pc::gfx::Normalised(s(r.bx), s(r.cx), s(r.dx), s(r.si)),
+                                           {0, 0, c.width - 1, c.height - 1});
+          break;
+        default:
+          break;  // nothing else of the picture draws
+      }
+    }
+  }
+};
+
+void PerspectiveRasterOnly(benchmark::State& state) {
+  TimeReplayOf<ProjectRaster>(state);
+}
+BENCHMARK(PerspectiveRasterOnly)->Unit(benchmark::kMillisecond);
 
 // The full picture's recorded calls made again one by one by `call`, with the clip window on
 // one pixel no shape reaches, so that only their way is timed; `call` answers whether it made

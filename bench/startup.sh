@@ -7,8 +7,8 @@
 # ratios (target: voxora at most 1.5 x png_write_reference in both).
 #
 # The snapshot is written where TMPDIR says (/tmp by default). Voxora saves it as it saves every
-# file, syncing the file and its folder to the disk before it ends; the minimal writer does not,
-# so on a disk the wall time holds those syncs, on a tmpfs (TMPDIR=/dev/shm) it does not.
+# file, under a fresh name put in place when whole, but a script's snapshot without syncing it
+# to the disk, as the minimal writer does not.
 #
 #   bench/startup.sh [BUILD_DIR] [RUNS]   (default: build-release, 21 runs of each)
 set -euo pipefail

@@ -181,7 +181,10 @@ std::optional<Script> ParseScript(std::string_view source, std::string& error) {
 
 bool WriteSnapshot(const Console& c, const std::string& path) {
   const gfx::DisplayInfo d = c.Display();
-  return gfx::WriteIndexedPng(path, d.width, d.height, c.ShownPage(), c.Palette());
+  // A snapshot is a run's record, made again by running the script again: saved whole under its
+  // name as every file is, but not waited for on the disk.
+  return gfx::WriteIndexedPng(path, d.width, d.height, c.ShownPage(), c.Palette(),
+                              SaveSync::Unsynced);
 }
 
 bool EveryLookAsked() {

@@ -64,7 +64,8 @@ constexpr std::size_t kMaxScriptBytes = 64u << 20;
 bool LoadScript(const char* programName, const std::string& path, const std::string& shownName,
                 Script& commands);
 
-// Writes the shown page as an indexed PNG whose pixel values are the colour numbers.
+// Writes the shown page as an indexed PNG whose pixel values are the colour numbers, saved as
+// every file is but without the syncs to the disk (SaveSync::Unsynced).
 bool WriteSnapshot(const Console& c, const std::string& path);
 
 // True when PC_EVERY_LOOK=1 asks the headless front end to take every look of a waiting program

@@ -4,7 +4,8 @@
 #include <limits.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -18,8 +19,15 @@ std::string ModulePath() {
   char exe[PATH_MAX];
   const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
   if (n <= 0) return PC_WINDOW_MODULE;
-  exe[n] = '\0';
-  return (std::filesystem::path(exe).parent_path() / PC_WINDOW_MODULE).lexically_normal();
+  // The folder, less one of its last names for each "../" the module's path begins with.
+  std::string folder(exe, std::size_t(n));
+  folder.erase(folder.rfind('/'));
+  std::string_view rest = PC_WINDOW_MODULE;
+  while (rest.starts_with("../") && !folder.empty()) {
+    folder.erase(folder.rfind('/'));
+    rest.remove_prefix(3);
+  }
+  return folder + "/" + std::string(rest);
 }
 
 // The module stays loaded until the process ends: the window's libraries keep threads and exit

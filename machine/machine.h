@@ -92,6 +92,11 @@ class Machine final : private gfx::ServiceHost {
     // The handler works on the registers in place. A copy would read the fields the caller
     // has just stored one by one as a single block, which the processor cannot forward from
     // its store buffer; and the handlers set their results only as they finish.
+    // The graphics service's entry is called by name: the browser build's call through the
+    // function table costs several times a direct call, and the service's dispatch comes inline.
+    if (lastEntry_.call == &gfx::GraphicsService::Serve) {
+      return gfx::GraphicsService::Serve(lastEntry_.context, regs);
+    }
     if (lastEntry_.call != nullptr) lastEntry_.call(lastEntry_.context, regs);
   }
   // The mouse driver's interrupt as the machine answers it (for a test that wraps the driver).

@@ -1,10 +1,10 @@
 #include "machine/start.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
-#include <filesystem>
 
 #include "machine/exit_status.h"
 #include "machine/host/host_files.h"
@@ -18,8 +18,8 @@ namespace {
 // The folder and the log are used only later in a run (a printed page, the program end); a
 // wrong one found then would cost the page or the record, so it is refused at start.
 bool CheckFiles(const Settings& s, std::string& error) {
-  std::error_code ec;
-  if (!std::filesystem::is_directory(s.printDir, ec)) {
+  struct stat st {};
+  if (::stat(s.printDir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
     error = "PC_PRINT_DIR: " + Printable(s.printDir) + " is not a folder";
     return false;
   }

@@ -236,13 +236,6 @@ struct RowPainter {
   }
 };
 
-struct Run {
-  int from, to;
-};
-Run Union(const Run& a, const Run& b) {
-  return {std::min(a.from, b.from), std::max(a.to, b.to)};
-}
-
 // The pixels of a line that is not horizontal, row by row. A line is walked from its left end
 // (of two ends in one column, the upper), so that both directions give the same pixels, with the
 // error term of the midpoint between the two pixels it may step to: counted from that end, with
@@ -297,7 +290,6 @@ struct FixedEdge {
   bool steep = true;
   Acc from = 0, to = 0, step = 0;  // at row ya; the change per row
 
-  FixedEdge() = default;
   // From the upper end (xa, top) to (xb, bottom), top < bottom.
   FixedEdge(int xa, int top, int xb, int bottom) : ya(top) {
     const int dx = xb - xa, h = bottom - top, size = std::abs(dx);
@@ -315,10 +307,6 @@ struct FixedEdge {
   static int Whole(Acc v) { return int(v >> F::kBits); }
   Acc FromAt(int y) const { return from + Acc(y - ya) * step; }
   Acc ToAt(int y) const { return to + Acc(y - ya) * step; }
-  // The run in row y, the edge's own rows only.
-  Run At(int y) const {
-    return {std::max(Whole(FromAt(y)), leftmost), std::min(Whole(ToAt(y)), rightmost)};
-  }
 };
 
 // Rows y..last between two bounds in fixed point, each moved on by its step every row and
@@ -337,56 +325,73 @@ template <int Bits, typename Acc, typename Paint>
   return y;
 }
 
+// a when `which`, else b, by a mask rather than a branch.
+inline int Select(bool which, int a, int b) {
+  return b ^ ((a ^ b) & -int(which));
+}
+
+// One side of a part of a triangle: an edge from (xa, ya) to (xb, yb), ya < yb, as the part's
+// rows need it. On the left the column of the edge's first pixel in each row, on the right its
+// last, in fixed point at row ya, with the change per row and the column the edge's pixels
+// never pass on that side (the ends' rows are the only ones that would).
+template <typename F>
+struct Side {
+  using Acc = typename F::Value;
+  Acc at, step;
+  int top, limit;
+  [[gnu::always_inline]] Side(int xa, int ya, int xb, int yb, bool right) : top(ya) {
+    const int dx = xb - xa, h = yb - ya, size = std::abs(dx);
+    const Acc r = Reciprocal<F>(h);
+    const auto over = [r](int64_t n) { return Acc(n) * r + Acc(std::max<int64_t>(n, 0)); };
+    // steep ? h : right ? size - 1 : 2h - 1 - size, chosen without a branch: which it is
+    // varies from edge to edge with no pattern to predict.
+    const int shallow = Select(right, size - 1, 2 * h - 1 - size);
+    const int n = Select(size <= h, h, shallow);
+    at = Acc(xa) * (Acc(1) << F::kBits) + over(n);
+    step = over(2 * int64_t(dx));
+    limit = right ? std::max(xa, xb) : std::min(xa, xb);
+  }
+  Acc At(int y) const { return at + Acc(y - top) * step; }
+  int LeftAt(int y) const { return std::max(int(At(y) >> F::kBits), limit); }
+  int RightAt(int y) const { return std::min(int(At(y) >> F::kBits), limit); }
+};
+
 // The rows firstRow..lastRow of the triangle with corners t, m, b sorted by row (t.y < b.y).
-// In a corner's row the runs of every edge there are joined. Where two edges leave a corner
-// (the top, or the bottom, of a part of the triangle), the left one's run starts that union
-// and the right one's ends it, as in the rows between: the left edge runs no further right
-// than the right one. So those rows go with the rows between, each edge's run held within its
-// columns (which only the rows of its ends can leave); the middle corner's row and a flat
-// top or bottom are joined apart.
+// In every row the left edge's run starts the union of the runs of the edges there and the
+// right one's ends it: the left edge runs no further right than the right one, and where two
+// edges meet at a corner, or a flat top or bottom joins two corners, each one's run reaches the
+// corner. So each part of the triangle is one loop over its rows, its corners' rows included,
+// each edge's run held within its columns; the middle corner's row joins the two parts' runs.
 template <typename F, typename Paint>
 void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
                   const RowPainter& p, Paint paint) {
-  using E = FixedEdge<F>;
-  const bool upperPart = ty < my, lowerPart = my < by;
-  const E outer(tx, ty, bx, by);
-  E upper, lower;
-  if (upperPart) upper = E(tx, ty, mx, my);
-  if (lowerPart) lower = E(mx, my, bx, by);
+  using S = Side<F>;
   // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
   const bool outerRight = int64_t(mx - tx) * (by - ty) < int64_t(my - ty) * (bx - tx);
-  // A corner's row.
-  const auto corner = [&](int y, const Run& run) {
-    const int from = std::max(run.from, p.clipLeft), to = std::min(run.to, p.clipRight);
-    if (from <= to) paint(p, p.pixels + std::size_t(y) * std::size_t(p.width), y, from, to);
-  };
+  const S outer(tx, ty, bx, by, outerRight);
   // The rows from y to last along the outer edge and `inner`.
-  const auto rows = [&](const E& inner, int y, int last) {
-    const E& left = outerRight ? inner : outer;
-    const E& right = outerRight ? outer : inner;
-    return SpanRows<F::kBits>(left.FromAt(y), left.step, right.ToAt(y), right.step, y, last,
-                              std::max(left.leftmost, p.clipLeft),
-                              std::min(right.rightmost, p.clipRight), p, paint);
+  const auto rows = [&](const S& inner, int y, int last) {
+    const S& left = outerRight ? inner : outer;
+    const S& right = outerRight ? outer : inner;
+    return SpanRows<F::kBits>(left.At(y), left.step, right.At(y), right.step, y, last,
+                              std::max(left.limit, p.clipLeft), std::min(right.limit, p.clipRight),
+                              p, paint);
   };
-
+  if (ty == my) return void(rows(S(mx, my, bx, by, !outerRight), firstRow, lastRow));
+  const S upper(tx, ty, mx, my, !outerRight);
+  if (my == by) return void(rows(upper, firstRow, lastRow));
   int y = firstRow;
-  if (upperPart) {
-    if (y < my) {
-      y = rows(upper, y, std::min(my - 1, lastRow));
-      if (y > lastRow) return;
-    }
-  } else if (y == ty) {
-    // A flat top.
-    corner(y, Union(Union(outer.At(y), {std::min(tx, mx), std::max(tx, mx)}), lower.At(y)));
-    if (++y > lastRow) return;
+  if (y < my) {
+    y = rows(upper, y, std::min(my - 1, lastRow));
+    if (y > lastRow) return;
   }
-  if (!lowerPart) {
-    // A flat bottom.
-    corner(y, Union(Union(outer.At(by), upper.At(by)), {std::min(mx, bx), std::max(mx, bx)}));
-    return;
-  }
-  if (y == my && upperPart) {
-    corner(y, Union(outer.At(y), Union(upper.At(y), lower.At(y))));
+  const S lower(mx, my, bx, by, !outerRight);
+  if (y == my) {
+    // The middle corner's row: the two parts' runs there joined.
+    const int from = outerRight ? std::min(upper.LeftAt(y), lower.LeftAt(y)) : outer.LeftAt(y);
+    const int to = outerRight ? outer.RightAt(y) : std::max(upper.RightAt(y), lower.RightAt(y));
+    const int a = std::max(from, p.clipLeft), b = std::min(to, p.clipRight);
+    if (a <= b) paint(p, p.pixels + std::size_t(y) * std::size_t(p.width), y, a, b);
     if (++y > lastRow) return;
   }
   rows(lower, y, lastRow);

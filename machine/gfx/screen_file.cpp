@@ -36,12 +36,109 @@ void PutBig32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v);
 }
 
+// A picture's pixels as the file holds them, and what turns them into 8-bit RGBA the way
+// libpng's own transformations would (palette and transparency expanded, small grey depths
+// scaled to 8 bits, 16 bits cut to their high byte, grey made RGB, opaque alpha added). libpng
+// hands over every row untransformed: only the few rows and columns that are kept are turned.
+struct PixelFormat {
+  int colourType = 0;
+  int depth = 8;      // bits a sample
+  int pixelBits = 8;  // bits a pixel
+  // The palette as RGBA: black past its end (as libpng's own, made 256 long), opaque past the
+  // transparency chunk's entries.
+  uint8_t palette[256][4] = {};
+  // Grey or RGB: the transparency chunk's colour, taken to the samples' depth as libpng takes
+  // it; pixels of that colour are transparent.
+  bool keyed = false;
+  unsigned key[3] = {};
+};
+
+PixelFormat FormatOf(png_structp png, png_infop info) {
+  PixelFormat f;
+  f.colourType = png_get_color_type(png, info);
+  f.depth = png_get_bit_depth(png, info);
+  f.pixelBits = f.depth * png_get_channels(png, info);
+  png_bytep alpha = nullptr;
+  int alphas = 0;
+  png_color_16p colour = nullptr;
+  const bool transparency = png_get_tRNS(png, info, &alpha, &alphas, &colour) != 0 && alphas > 0;
+  if (f.colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_colorp palette = nullptr;
+    int colours = 0;
+    png_get_PLTE(png, info, &palette, &colours);
+    for (int i = 0; i < 256; ++i) {
+      if (i < colours) {
+        f.palette[i][0] = palette[i].red;
+        f.palette[i][1] = palette[i].green;
+        f.palette[i][2] = palette[i].blue;
+      }
+      f.palette[i][3] = transparency && alpha != nullptr && i < alphas ? alpha[i] : 0xFF;
+    }
+  } else if (transparency && colour != nullptr && (f.colourType & PNG_COLOR_MASK_ALPHA) == 0) {
+    const unsigned mask = f.depth == 16 ? 0xFFFF : (1u << f.depth) - 1;
+    f.keyed = true;
+    f.key[0] = (f.colourType == PNG_COLOR_TYPE_GRAY ? colour->gray : colour->red) & mask;
+    f.key[1] = colour->green & mask;
+    f.key[2] = colour->blue & mask;
+  }
+  return f;
+}
+
+// Sample `i` of a row whose first pixel begins `firstBit` bits into `row`, at its full depth.
+unsigned Sample(const PixelFormat& f, const uint8_t* row, std::size_t firstBit, std::size_t i) {
+  const std::size_t bit = firstBit + i * std::size_t(f.depth);
+  const uint8_t* p = row + bit / 8;
+  if (f.depth == 16) return unsigned(p[0]) << 8 | p[1];
+  if (f.depth == 8) return p[0];
+  return unsigned(p[0] >> (8 - f.depth - int(bit % 8))) & ((1u << f.depth) - 1);
+}
+
+// `count` pixels of a row, from the one that begins `firstBit` bits into `row`, as RGBA.
+void ToRgba(const PixelFormat& f, const uint8_t* row, std::size_t firstBit, int count,
+            uint8_t* out) {
+  const int channels = f.pixelBits / f.depth;
+  // A sample at 8 bits: scaled up from a small grey depth, or its high byte from 16.
+  const auto eight = [&](unsigned v) {
+    return uint8_t(f.depth == 16 ? v >> 8 : v * 255 / ((1u << f.depth) - 1));
+  };
+  for (int x = 0; x < count; ++x, out += 4) {
+    unsigned v[4] = {};
+    for (int c = 0; c < channels; ++c)
+      v[c] = Sample(f, row, firstBit, std::size_t(x * channels + c));
+    switch (f.colourType) {
+      case PNG_COLOR_TYPE_PALETTE:
+        std::memcpy(out, f.palette[v[0]], 4);
+        break;
+      case PNG_COLOR_TYPE_GRAY:
+        out[0] = out[1] = out[2] = eight(v[0]);
+        out[3] = f.keyed && v[0] == f.key[0] ? 0 : 0xFF;
+        break;
+      case PNG_COLOR_TYPE_GRAY_ALPHA:
+        out[0] = out[1] = out[2] = eight(v[0]);
+        out[3] = eight(v[1]);
+        break;
+      case PNG_COLOR_TYPE_RGB:
+        for (int c = 0; c < 3; ++c) out[c] = eight(v[c]);
+        out[3] = f.keyed && v[0] == f.key[0] && v[1] == f.key[1] && v[2] == f.key[2] ? 0 : 0xFF;
+        break;
+      default:  // RGB and alpha
+        for (int c = 0; c < 4; ++c) out[c] = eight(v[c]);
+        break;
+    }
+  }
+}
+
 // The decoder's state between libpng's calls back.
 struct Decoding {
   ScreenPicture* picture = nullptr;
   Rect wanted;
-  std::vector<uint8_t> row;  // a whole row, where the passes of an interlaced picture meet
-  int keptWidth = 0;         // pixels a kept row
+  PixelFormat format;
+  // The kept rows as the file holds them: the bytes from the one of the first kept pixel to the
+  // one of the last, row by row, turned into RGBA once they are all in.
+  std::vector<uint8_t> kept;
+  std::size_t keptFrom = 0;   // where in a whole row the kept bytes begin
+  std::size_t keptBytes = 0;  // kept bytes a row
+  std::vector<uint8_t> row;   // a whole row, where the passes of an interlaced picture meet
   bool interlaced = false;
   int lastPass = 0;   // the pass whose last row completes the picture
   bool done = false;  // every row is in: nothing more is fed to libpng
@@ -49,23 +146,22 @@ struct Decoding {
 
 void HaveInfo(png_structp png, png_infop info) {
   auto& d = *static_cast<Decoding*>(png_get_progressive_ptr(png));
-  png_set_expand(png);  // palette to RGB, small grey depths to 8 bits, transparency to alpha
-  png_set_strip_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
   // Interlaced pictures come row by row once per pass, every row in every pass.
   d.lastPass = png_set_interlace_handling(png) - 1;
   d.interlaced = d.lastPass > 0;
   png_read_update_info(png, info);
+  d.format = FormatOf(png, info);
   ScreenPicture& p = *d.picture;
   p.width = int(png_get_image_width(png, info));
   p.height = int(png_get_image_height(png, info));
-  const std::size_t rowBytes = std::size_t(p.width) * 4;
+  const std::size_t bits = std::size_t(d.format.pixelBits);
+  const std::size_t rowBytes = (std::size_t(p.width) * bits + 7) / 8;
   if (png_get_rowbytes(png, info) != rowBytes) png_error(png, "unexpected layout");
   p.kept = Intersect(d.wanted, Rect{0, 0, p.width - 1, p.height - 1});
   if (p.kept.empty()) return;
-  d.keptWidth = p.kept.right - p.kept.left + 1;
-  p.rgba.assign(std::size_t(d.keptWidth) * std::size_t(p.kept.bottom - p.kept.top + 1) * 4, 0);
+  d.keptFrom = std::size_t(p.kept.left) * bits / 8;
+  d.keptBytes = (std::size_t(p.kept.right + 1) * bits + 7) / 8 - d.keptFrom;
+  d.kept.assign(d.keptBytes * std::size_t(p.kept.bottom - p.kept.top + 1), 0);
   if (d.interlaced) d.row.assign(rowBytes, 0);
 }
 
@@ -76,18 +172,28 @@ void HaveRow(png_structp png, png_bytep row, png_uint_32 number, int pass) {
   d.done = pass == d.lastPass && number + 1 == png_uint_32(p.height);
   const int y = int(number);
   if (row == nullptr || p.kept.empty() || y < p.kept.top || y > p.kept.bottom) return;
-  const std::size_t keptBytes = std::size_t(d.keptWidth) * 4;
-  uint8_t* kept = p.rgba.data() + std::size_t(y - p.kept.top) * keptBytes;
-  const std::size_t left = std::size_t(p.kept.left) * 4;
+  uint8_t* kept = d.kept.data() + std::size_t(y - p.kept.top) * d.keptBytes;
   if (!d.interlaced) {
-    std::memcpy(kept, row + left, keptBytes);
+    std::memcpy(kept, row + d.keptFrom, d.keptBytes);
     return;
   }
   // A pass sets some pixels of the row and leaves the others as they were: the kept ones are
   // put back in a whole row for libpng to combine with, and taken out again.
-  std::memcpy(d.row.data() + left, kept, keptBytes);
+  std::memcpy(d.row.data() + d.keptFrom, kept, d.keptBytes);
   png_progressive_combine_row(png, d.row.data(), row);
-  std::memcpy(kept, d.row.data() + left, keptBytes);
+  std::memcpy(kept, d.row.data() + d.keptFrom, d.keptBytes);
+}
+
+// The kept rows, all in, as RGBA.
+void KeptAsRgba(const Decoding& d, ScreenPicture& p) {
+  const int keptWidth = p.kept.right - p.kept.left + 1;
+  const std::size_t firstBit =
+      std::size_t(p.kept.left) * std::size_t(d.format.pixelBits) - d.keptFrom * 8;
+  p.rgba.assign(std::size_t(keptWidth) * std::size_t(p.kept.bottom - p.kept.top + 1) * 4, 0);
+  for (int y = 0; y <= p.kept.bottom - p.kept.top; ++y) {
+    ToRgba(d.format, d.kept.data() + std::size_t(y) * d.keptBytes, firstBit, keptWidth,
+           p.rgba.data() + std::size_t(y) * std::size_t(keptWidth) * 4);
+  }
 }
 
 // Where the file is read and what it is handed to. Lives under libpng's setjmp: it holds
@@ -274,6 +380,11 @@ bool ReadScreenPicture(std::FILE* file, const Rect& wanted, ScreenPicture& pictu
     return false;
   }
   png_set_user_limits(png, kMaxScreenFileSide, kMaxScreenFileSide);
+  // Every piece of picture data is checked against its chunk's checksum, which covers the
+  // compressed bytes; zlib's own check of the inflated bytes adds nothing to that but the time
+  // to sum them all (6 to 8 % of the decode), and it comes only at the end of the data, where
+  // libpng takes a mismatch after the last row as a warning anyway.
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
   // Only the chunks of the picture itself are read; the others are skipped unread.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_set_progressive_read_fn(png, &d, HaveInfo, HaveRow, nullptr);
@@ -285,6 +396,7 @@ bool ReadScreenPicture(std::FILE* file, const Rect& wanted, ScreenPicture& pictu
     error = "not a readable PNG picture";
     return false;
   }
+  if (!picture.kept.empty()) KeptAsRgba(d, picture);
   return true;
 }
 

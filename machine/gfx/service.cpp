@@ -54,27 +54,11 @@ void GraphicsService::Handle(dos::Registers& r) {
   Serve(this, r);
 }
 
-// The interrupt's entry holds the work itself: a jump less for every program call. The calls
-// a picture is made of go straight to small functions of their own, so the way there needs no
-// frame; the rest share one large function. (Kept out of line, each, or the compiler folds
-// them back into one frame.)
-void GraphicsService::Serve(void* service, dos::Registers& r) {
-  using namespace kernel_functions::main_numbering;
-  GraphicsService& g = *static_cast<GraphicsService*>(service);
-  if (g.recordCalls) g.Record(r);
-  if (g.numbering_ == Numbering::Main) {
-    switch (r.ax) {
-      case kFillTriangle:
-        return g.TriangleCall(r, false);
-      case kPatternTriangle:
-        return g.TriangleCall(r, true);
-      case kDrawLine:
-        return g.LineCall(r);
-      default:
-        break;
-    }
-  }
-  g.OtherCall(r);
+// While calls are recorded, each goes through here: the record is kept out of the way of the
+// interrupt's entry, which then needs no frame of its own.
+void GraphicsService::RecordAndServe(dos::Registers& r) {
+  Record(r);
+  Dispatch(r);
 }
 
 [[gnu::noinline]] void GraphicsService::Record(const dos::Registers& r) {
@@ -89,9 +73,9 @@ template <typename Work>
   if (shownChanged_) ++shownVersion_;
 }
 
-// A triangle or a line: drawn on the kept canvas, then, when the drawing page is the shown
-// one, the version moved on and its rows top..bottom (within the clip window) marked, as
-// Counted and Drawing do for the other calls.
+// A triangle or a line: when the drawing page is the shown one, the version moved on and its
+// rows top..bottom (within the clip window) marked, as Counted and Drawing do for the other
+// calls; then the shape drawn on the kept canvas.
 [[gnu::always_inline]] inline void GraphicsService::ShapeDrawn(int top, int bottom) {
   if (state_.drawnPage != state_.shownPage) return;
   ++shownVersion_;
@@ -104,17 +88,21 @@ template <typename Work>
   if (bottom > changedRows_.bottom) changedRows_.bottom = bottom;
 }
 
+// The rows are marked before the shape is drawn and the brush is the service's own, so the
+// raster's call is the last thing each does: a jump natively, and nothing to reload after it
+// in the browser build.
 [[gnu::noinline]] void GraphicsService::TriangleCall(const dos::Registers& r, bool patterned) {
   const int y1 = Signed(r.cx), y2 = Signed(r.si), y3 = Signed(r.es);
-  FillTriangle(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Signed(r.di), y3,
-               patterned ? Patterned(r.ds) : Solid(r.ds));
   ShapeDrawn(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
+  shapeBrush_ = patterned ? Patterned(r.ds) : Solid(r.ds);
+  FillTriangle(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Signed(r.di), y3, shapeBrush_);
 }
 
 [[gnu::noinline]] void GraphicsService::LineCall(const dos::Registers& r) {
   const int y1 = Signed(r.cx), y2 = Signed(r.si);
-  DrawLine(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Solid(r.di));
   ShapeDrawn(std::min(y1, y2), std::max(y1, y2));
+  shapeBrush_ = Solid(r.di);
+  DrawLine(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, shapeBrush_);
 }
 
 [[gnu::noinline]] void GraphicsService::OtherCall(dos::Registers& r) {

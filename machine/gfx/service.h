@@ -12,6 +12,7 @@
 #include "machine/gfx/display.h"
 #include "machine/gfx/raster.h"
 #include "machine/gfx/text.h"
+#include "machine/kernel_functions.h"
 
 namespace pc {
 class Memory;
@@ -66,8 +67,14 @@ class GraphicsService {
   GraphicsService(Memory& memory, ServiceHost& host, int displayType, Numbering numbering);
 
   void Handle(dos::Registers& r);
-  // Handle as a plain entry for the interrupt: `service` is the GraphicsService.
-  static void Serve(void* service, dos::Registers& r);
+  // Handle as a plain entry for the interrupt: `service` is the GraphicsService. Inline, so
+  // that the machine's interrupt, which calls it by name, sends the calls a picture is made of
+  // straight on to small functions of their own.
+  [[gnu::always_inline]] static void Serve(void* service, dos::Registers& r) {
+    GraphicsService& g = *static_cast<GraphicsService*>(service);
+    if (g.recordCalls) return g.RecordAndServe(r);
+    g.Dispatch(r);
+  }
 
   const State& state() const { return state_; }
   // For a test or a front end to look at or set pixels; the pages' sizes, the drawing page and
@@ -89,6 +96,25 @@ class GraphicsService {
 
  private:
   void Record(const dos::Registers& r);
+  void RecordAndServe(dos::Registers& r);
+  // Triangles and lines to their own functions, the rest to one large one. (Kept out of line,
+  // each, or the compiler folds them back into one frame.)
+  [[gnu::always_inline]] void Dispatch(dos::Registers& r) {
+    using namespace kernel_functions::main_numbering;
+    if (numbering_ == Numbering::Main) {
+      switch (r.ax) {
+        case kFillTriangle:
+          return TriangleCall(r, false);
+        case kPatternTriangle:
+          return TriangleCall(r, true);
+        case kDrawLine:
+          return LineCall(r);
+        default:
+          break;
+      }
+    }
+    OtherCall(r);
+  }
   template <typename Work>
   void Counted(Work&& work);
   void ShapeDrawn(int top, int bottom);
@@ -133,7 +159,8 @@ class GraphicsService {
   ServiceHost& host_;
   Numbering numbering_;
   State state_;
-  Canvas drawing_;  // the drawing page with the clip window, kept from the state
+  Canvas drawing_;    // the drawing page with the clip window, kept from the state
+  Brush shapeBrush_;  // what the triangle or line being drawn is painted with
   Face builtinFace_;
   FaceCache faceCache_;
   uint64_t shownVersion_ = 0;

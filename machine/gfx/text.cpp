@@ -49,15 +49,19 @@ FontError ConvertFontFile(const std::vector<uint8_t>& file, std::vector<uint8_t>
     const uint8_t* rows = record + kGlyphHeaderSize;
     const std::size_t rowBytes = GlyphRowBytes(width);
     bool blank = true;
-    std::size_t bit = 0;
+    // Each row's `width` bits go on at once: `pending` holds the last `held` bits not yet
+    // stored (and older ones above them, which a byte's store leaves out).
+    uint64_t pending = 0;
+    int held = 0;
     for (int y = 0; y < height; ++y, rows += rowBytes) {
-      for (int x = 0; x < width; ++x, ++bit) {
-        if (rows[x >> 3] & (0x80 >> (x & 7))) {
-          bits[bit >> 3] |= uint8_t(0x80 >> (bit & 7));
-          blank = false;
-        }
-      }
+      uint32_t row = 0;
+      for (std::size_t b = 0; b < rowBytes; ++b) row |= uint32_t(rows[b]) << (16 - 8 * b);
+      row >>= 24 - width;  // the bits past the width go
+      blank = blank && row == 0;
+      pending = pending << width | row;
+      for (held += width; held >= 8; held -= 8) *bits++ = uint8_t(pending >> (held - 8));
     }
+    if (held > 0) *bits = uint8_t(pending << (8 - held));
     // A glyph without pixels (every glyph never captured) keeps only its size.
     if (blank) {
       loaded.resize(at + 2);

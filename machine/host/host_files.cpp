@@ -172,9 +172,10 @@ SafeSave::~SafeSave() {
   Abandon();
 }
 
-int SafeSave::Begin(const std::string& path) {
+int SafeSave::Begin(const std::string& path, SaveSync sync) {
   Abandon();
   error_ = 0;
+  sync_ = sync;
   if (path.empty()) return ENOENT;
   target_ = path;
   if (const int e = FollowLinks(target_); e != 0) return e;
@@ -239,7 +240,8 @@ int SafeSave::Write(const uint8_t* data, std::size_t size, std::size_t& written)
 int SafeSave::Finish() {
   if (fd_ < 0) return EBADF;
   int e = error_;
-  if (e == 0 && regular_ && ::fsync(fd_) != 0) e = errno;
+  const bool toDisk = sync_ == SaveSync::ToDisk;
+  if (e == 0 && regular_ && toDisk && ::fsync(fd_) != 0) e = errno;
   const int closed = CloseChecked(fd_);
   fd_ = -1;
   if (e == 0) e = closed;
@@ -247,7 +249,7 @@ int SafeSave::Finish() {
   if (e == 0 && ::rename(temporary_.c_str(), target_.c_str()) != 0) e = errno;
   if (e != 0) {
     ::unlink(temporary_.c_str());
-  } else {
+  } else if (toDisk) {
     SyncFolder(FolderOf(target_));
   }
   temporary_.clear();
@@ -261,9 +263,9 @@ void SafeSave::Abandon() {
   temporary_.clear();
 }
 
-int SaveFile(const std::string& path, std::span<const uint8_t> bytes) {
+int SaveFile(const std::string& path, std::span<const uint8_t> bytes, SaveSync sync) {
   SafeSave save;
-  int e = save.Begin(path);
+  int e = save.Begin(path, sync);
   std::size_t written = 0;
   if (e == 0) e = save.Write(bytes.data(), bytes.size(), written);
   const int finished = save.Finish();

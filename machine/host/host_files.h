@@ -2,8 +2,8 @@
 //
 // An input is read only when it is a regular file, so a pipe or a device can neither block the
 // machine nor feed it without end. An output is written under a fresh name beside its target and
-// put in the target's place only when it is complete and on the disk, so a failed or killed save
-// never leaves a short file and never costs the earlier one.
+// put in the target's place only when it is complete (and, unless asked otherwise, on the disk),
+// so a failed or killed save never leaves a short file and never costs the earlier one.
 //
 // Every operation here answers 0 when it did what it says and otherwise the errno value of why
 // not (errno itself is nothing to go by); what it makes comes back through its last parameter.
@@ -50,6 +50,13 @@ int CreateRegularFile(const std::string& path, HostFile& file);
 // not an operation: it answers whether.)
 bool MayFollowLink(uid_t linkOwner, mode_t folderMode, uid_t folderOwner, uid_t follower);
 
+// How far a finished save goes. ToDisk: the new file is synced before it takes the target's
+// place and the folder after, so the save outlives a crash of the system too (the programs'
+// files, printed pages, screenshots). Unsynced: the same save without the two syncs, for a file
+// that running again makes again (a headless script's snapshot); a reader still sees the earlier
+// file or the whole new one, but a crash of the system may lose it.
+enum class SaveSync : uint8_t { ToDisk, Unsynced };
+
 // One save in progress.
 class SafeSave {
  public:
@@ -62,13 +69,13 @@ class SafeSave {
   // a missing folder or a link MayFollowLink refuses fail here, and nothing changes), then creates
   // the new file beside the file the target names, links followed, with the target's permission
   // bits. A writable target in a folder that takes no new file, and a device, are written in place
-  // instead.
-  int Begin(const std::string& path);
+  // instead. `sync` says how far Finish takes it.
+  int Begin(const std::string& path, SaveSync sync = SaveSync::ToDisk);
   // Appends `size` bytes; `written` gets how many reached the file.
   int Write(const uint8_t* data, std::size_t size, std::size_t& written);
-  // Syncs the new file and puts it in the target's place. After a failed Write or on any
-  // failure here the new file is removed and the target keeps what it held (unless it was
-  // written in place).
+  // Syncs the new file (not when Unsynced) and puts it in the target's place. After a failed
+  // Write or on any failure here the new file is removed and the target keeps what it held
+  // (unless it was written in place).
   int Finish();
   // Removes the new file; the target stays as it was.
   void Abandon();
@@ -77,6 +84,7 @@ class SafeSave {
 
  private:
   int fd_ = -1;
+  SaveSync sync_ = SaveSync::ToDisk;
   bool regular_ = true;    // fsync applies (a device is written as it is)
   std::string temporary_;  // the new file; empty when the target is written in place
   std::string target_;     // the file the save replaces, links followed
@@ -84,7 +92,8 @@ class SafeSave {
 };
 
 // The whole of `bytes` as the file `path`, as Begin, Write and Finish do it.
-int SaveFile(const std::string& path, std::span<const uint8_t> bytes);
+int SaveFile(const std::string& path, std::span<const uint8_t> bytes,
+             SaveSync sync = SaveSync::ToDisk);
 
 // Saves `bytes` in `folder` under PREFIX, a number of `digits` digits and SUFFIX, with the first
 // number from 1 to `last` whose name is free, never replacing a file (not even one made

@@ -50,9 +50,10 @@ std::vector<uint8_t> EncodeIndexedPng(int width, int height, const std::vector<u
 }
 
 bool WriteIndexedPng(const std::string& path, int width, int height,
-                     const std::vector<uint8_t>& pixels, const std::vector<uint32_t>& palette) {
+                     const std::vector<uint8_t>& pixels, const std::vector<uint32_t>& palette,
+                     SaveSync sync) {
   const std::vector<uint8_t> png = EncodeIndexedPng(width, height, pixels, palette);
-  return !png.empty() && SaveFile(path, png) == 0;
+  return !png.empty() && SaveFile(path, png, sync) == 0;
 }
 
 }  // namespace pc::gfx

@@ -20,10 +20,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// A transparency chunk: the alpha of the first palette entries, or one grey or RGB colour.
+struct Transparency {
+  std::vector<png_byte> alphas;
+  png_color_16 colour{};
+};
+
 // A PNG of any colour type and depth; `rows` already packed as libpng expects them.
 bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
               std::vector<std::vector<uint8_t>> rows, const std::vector<png_color>& palette,
-              bool interlaced) {
+              bool interlaced, const Transparency* transparency = nullptr) {
   std::vector<png_bytep> pointers;
   pointers.reserve(rows.size());
   for (auto& row : rows) pointers.push_back(row.data());
@@ -38,6 +44,13 @@ bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
                interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
+  if (transparency != nullptr && colourType == PNG_COLOR_TYPE_PALETTE) {
+    png_set_tRNS(png, info, transparency->alphas.data(), int(transparency->alphas.size()), nullptr);
+  } else if (transparency != nullptr) {
+    png_set_tRNS(png, info, nullptr, 1, &transparency->colour);
+  }
+  // Palette indices past the palette's end are what a reader must take too.
+  png_set_benign_errors(png, 1);
   png_write_info(png, info);
   png_write_image(png, pointers.data());
   png_write_end(png, nullptr);
@@ -47,10 +60,12 @@ bool WritePng(std::FILE* f, int width, int height, int colourType, int depth,
 
 bool WritePng(const std::string& path, int width, int height, int colourType, int depth,
               const std::vector<std::vector<uint8_t>>& rows,
-              const std::vector<png_color>& palette = {}, bool interlaced = false) {
+              const std::vector<png_color>& palette = {}, bool interlaced = false,
+              const Transparency* transparency = nullptr) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) return false;
-  const bool written = WritePng(f, width, height, colourType, depth, rows, palette, interlaced);
+  const bool written =
+      WritePng(f, width, height, colourType, depth, rows, palette, interlaced, transparency);
   return std::fclose(f) == 0 && written;
 }
 
@@ -625,6 +640,119 @@ TEST_F(Files, OnlyThePartWantedIsKept) {
       }
     }
   }
+}
+
+// The kept pixels are libpng's own RGBA for every colour type and depth a PNG may have, with and
+// without transparency, plain and interlaced, wherever in a byte the kept part begins: palette
+// indices past the palette (black) and past the transparency entries (opaque), small grey depths
+// scaled up, 16 bits cut to 8, a transparent grey or RGB colour taken at the picture's depth.
+TEST_F(Files, EveryKindOfPixelIsKeptAsLibpngReadsIt) {
+  const struct {
+    const char* name;
+    int type, depth, channels;
+  } kinds[] = {
+      {"grey 1", PNG_COLOR_TYPE_GRAY, 1, 1},
+      {"grey 2", PNG_COLOR_TYPE_GRAY, 2, 1},
+      {"grey 4", PNG_COLOR_TYPE_GRAY, 4, 1},
+      {"grey 8", PNG_COLOR_TYPE_GRAY, 8, 1},
+      {"grey 16", PNG_COLOR_TYPE_GRAY, 16, 1},
+      {"grey and alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, 2},
+      {"grey and alpha 16", PNG_COLOR_TYPE_GRAY_ALPHA, 16, 2},
+      {"rgb 8", PNG_COLOR_TYPE_RGB, 8, 3},
+      {"rgb 16", PNG_COLOR_TYPE_RGB, 16, 3},
+      {"rgba 8", PNG_COLOR_TYPE_RGB_ALPHA, 8, 4},
+      {"rgba 16", PNG_COLOR_TYPE_RGB_ALPHA, 16, 4},
+      {"palette 1", PNG_COLOR_TYPE_PALETTE, 1, 1},
+      {"palette 2", PNG_COLOR_TYPE_PALETTE, 2, 1},
+      {"palette 4", PNG_COLOR_TYPE_PALETTE, 4, 1},
+      {"palette 8", PNG_COLOR_TYPE_PALETTE, 8, 1},
+  };
+  const pc::gfx::Rect wanted[] = {
+      {0, 0, 36, 22}, {3, 2, 30, 20}, {5, 7, 5, 7}, {-2, -1, 10, 40}, {33, 0, 99, 0}};
+  std::vector<png_color> palette;
+  palette.reserve(12);
+  for (int c = 0; c < 3; ++c) palette.push_back({png_byte(c * 90), png_byte(200 - c * 60), 77});
+  for (int c = 3; c < 12; ++c) palette.push_back({png_byte(c * 20), png_byte(c * 7), png_byte(c)});
+  int checked = 0;
+  for (const auto& k : kinds) {
+    const bool alpha = (k.type & PNG_COLOR_MASK_ALPHA) != 0;
+    for (const bool transparent : {false, true}) {
+      if (transparent && alpha) continue;  // no transparency chunk beside an alpha channel
+      for (const bool interlaced : {false, true}) {
+        SCOPED_TRACE(std::string(k.name) + (transparent ? ", transparency" : "") +
+                     (interlaced ? ", interlaced" : ""));
+        const int rowBytes = (37 * k.depth * k.channels + 7) / 8;
+        const auto rows = RandomRows(rowBytes, 23, uint32_t(k.depth * 31 + k.type));
+        // The transparent colour is the first pixel's (a small depth's value in the top bits of
+        // the byte), so that some pixels have it.
+        Transparency t;
+        t.alphas = {0, 50, 255, 128, 7};
+        const auto first = [&](int c) {
+          const uint8_t* p = rows[0].data() + c * k.depth / 8;
+          return png_uint_16(k.depth == 16  ? p[0] << 8 | p[1]
+                             : k.depth == 8 ? p[0]
+                                            : p[0] >> (8 - k.depth));
+        };
+        t.colour.gray = first(0);
+        if (k.type == PNG_COLOR_TYPE_RGB) {
+          t.colour.red = first(0);
+          t.colour.green = first(1);
+          t.colour.blue = first(2);
+        }
+        const std::string path = dir + "/picture.png";
+        // One colour fewer than the depth can name, at most 12, and as many alphas at most.
+        std::vector<png_color> colours;
+        if (k.type == PNG_COLOR_TYPE_PALETTE) {
+          colours.assign(palette.begin(),
+                         palette.begin() + std::min<std::ptrdiff_t>(12, (1 << k.depth) - 1));
+          t.alphas.resize(std::min(t.alphas.size(), colours.size()));
+        }
+        ASSERT_TRUE(WritePng(path, 37, 23, k.type, k.depth, rows, colours, interlaced,
+                             transparent ? &t : nullptr));
+        if (transparent && k.type != PNG_COLOR_TYPE_PALETTE && k.depth < 16) {
+          // A bit above the depth in each sample of the colour, which libpng leaves out (and
+          // its writer refuses to write).
+          std::vector<std::vector<char>> chunks = ChunksOf(ReadBytes(path));
+          for (auto& chunk : chunks) {
+            if (std::string(chunk.data() + 4, 4) != "tRNS") continue;
+            std::string samples(chunk.begin() + 8, chunk.end() - 4);
+            for (std::size_t i = 0; i < samples.size(); i += 2)
+              samples[i] = char(samples[i] | (k.depth == 8 ? 1 : 0));
+            if (k.depth < 8) samples[1] = char(samples[1] | 1 << k.depth);
+            chunk = Chunk("tRNS", samples, uint32_t(samples.size()));
+          }
+          const std::vector<char> file = Assemble(chunks);
+          std::ofstream(path, std::ios::binary).write(file.data(), std::streamsize(file.size()));
+        }
+        int width = 0, height = 0;
+        const std::vector<uint8_t> whole = DecodedWhole(path, width, height);
+        ASSERT_EQ(whole.size(), 37u * 23 * 4);
+        if (transparent && k.type != PNG_COLOR_TYPE_PALETTE) {
+          EXPECT_EQ(whole[3], 0) << "the first pixel is transparent";
+        }
+        for (const pc::gfx::Rect& w : wanted) {
+          std::FILE* file = std::fopen(path.c_str(), "rb");
+          ASSERT_NE(file, nullptr);
+          pc::gfx::ScreenPicture picture;
+          std::string error;
+          const bool read = pc::gfx::ReadScreenPicture(file, w, picture, error);
+          std::fclose(file);
+          ASSERT_TRUE(read) << error;
+          const pc::gfx::Rect& r = picture.kept;
+          const std::size_t keptBytes = std::size_t(r.right - r.left + 1) * 4;
+          ASSERT_EQ(picture.rgba.size(), keptBytes * std::size_t(r.bottom - r.top + 1));
+          for (int y = r.top; y <= r.bottom; ++y) {
+            const auto row = whole.begin() + std::ptrdiff_t((std::size_t(y) * 37 + r.left) * 4);
+            ASSERT_TRUE(std::equal(row, row + std::ptrdiff_t(keptBytes),
+                                   picture.rgba.begin() + std::ptrdiff_t((y - r.top) * keptBytes)))
+                << "row " << y << " from " << r.left;
+            ++checked;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
 }
 
 // The page shows what the whole picture would show, inside the clip window only, on both

@@ -1,10 +1,14 @@
 // Fonts and text: loading and checking font files, drawing and measuring text, window titles
 // and frames, the teletype cursor.
+#include "machine/gfx/text.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 
+#include "formats/font_file.h"
 #include "tests/gfx/gfx_fixture.h"
 
 namespace gfx_test {
@@ -55,6 +59,55 @@ TEST_F(TextTest, LoadsTheBuiltFontsOrAFontMadeHere) {
     EXPECT_EQ(p.LoadFont(path), 0);
     EXPECT_EQ(p.Peek(kFontAt, 5000), buffer);
     EXPECT_EQ(p.Peek(kFontAt + 5000, 1)[0], 0xAB);
+  }
+}
+
+// The loaded form holds each glyph's pixels as its rows show them, whatever the row bytes hold
+// past the glyph's width: fonts of glyphs of every width and height with random pixels (and
+// random bits past the width, which a glyph of no other pixels leaves blank), against the form
+// written out pixel by pixel.
+TEST_F(TextTest, TheLoadedFormHoldsEveryGlyphsPixelsRowByRow) {
+  std::mt19937 random(20270102);
+  for (int font = 0; font < 20; ++font) {
+    std::vector<uint8_t> file(kFontFileSize);
+    BuildBlankFont(file.data());
+    std::vector<uint8_t> expected = {'F', 'N', 0, 0, 0, 0};
+    int tallest = 0;
+    for (int c = 0; c < kGlyphCount; ++c) {
+      const int width = 1 + int(random() % kMaxGlyphWidth);
+      const int height = 1 + int(random() % kMaxGlyphHeight);
+      const std::size_t rowBytes = GlyphRowBytes(width);
+      std::vector<uint8_t> image = {uint8_t(width - 1), 0, uint8_t(height), 0};
+      const bool drawn = c % 8 == 0;  // the rest only bits past the width, if any
+      for (int y = 0; y < height; ++y) {
+        for (std::size_t b = 0; b < rowBytes; ++b) {
+          const int firstPast = width - int(b) * 8;  // in this byte: bits from here are past
+          const auto past = uint8_t(firstPast >= 8 ? 0 : 0xFF >> firstPast);
+          image.push_back(uint8_t(random()) & uint8_t(drawn ? 0xFF : past));
+        }
+      }
+      ASSERT_TRUE(WriteGlyphRecord(GlyphRecordAddress(file.data(), c), image.data(), image.size()));
+      tallest = std::max(tallest, height);
+      std::vector<uint8_t> bits((std::size_t(width) * std::size_t(height) + 7) / 8);
+      bool blank = true;
+      for (int y = 0, bit = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x, ++bit) {
+          const uint8_t byte = image[4 + std::size_t(y) * rowBytes + std::size_t(x / 8)];
+          if ((byte >> (7 - x % 8) & 1) == 0) continue;
+          bits[std::size_t(bit / 8)] |= uint8_t(0x80 >> (bit % 8));
+          blank = false;
+        }
+      }
+      expected.push_back(uint8_t(width));
+      expected.push_back(uint8_t(height | (blank ? 0x80 : 0)));
+      if (!blank) expected.insert(expected.end(), bits.begin(), bits.end());
+    }
+    expected[2] = uint8_t(tallest);
+    expected[4] = uint8_t(expected.size());
+    expected[5] = uint8_t(expected.size() >> 8);
+    std::vector<uint8_t> loaded;
+    ASSERT_EQ(pc::gfx::ConvertFontFile(file, loaded), pc::gfx::FontError::kNone);
+    EXPECT_EQ(loaded, expected) << "font " << font;
   }
 }
 

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "machine/exit_status.h"
+#include "machine/gfx/printer.h"
 #include "machine/machine.h"
+#include "tests/machine/sync_count.h"
+#include "tests/support/e2e.h"
 #include "tests/support/picture.h"
 
 namespace {
@@ -317,6 +321,29 @@ TEST(Snapshot, IsAnIndexedPngOfTheScreenSizeForEveryDisplay) {
     EXPECT_EQ(pic.At(5, 0), m.gfx->ShownPixels()[5]);
     EXPECT_EQ(pic.At(4, 0), 0);
   }
+}
+
+// A script's snapshot is made again by running the script again: it is saved whole under its name
+// without waiting for the disk. A printed page, a file of the program's, still waits for it.
+TEST(Snapshot, IsSavedWithoutSyncsWhereAPrintedPageIsSynced) {
+  pc::Machine m(pc::Settings{}, {"test", pc::gfx::Numbering::Main}, {"test"});
+  dos::Registers r;
+  m.Interrupt(0x66, r);  // enter graphics
+  m.gfx->state().pages[0][5] = 12;
+  const std::string dir = support::FreshDir("snapshot-sync");
+  std::ofstream(dir + "/snap.png") << "the earlier snapshot";
+  support::SyncCount before = support::SyncsSoFar();
+  ASSERT_TRUE(pc::WriteSnapshot(m.console(), dir + "/snap.png"));
+  EXPECT_EQ(support::SyncsSince(before), (support::SyncCount{0, 0}));
+  EXPECT_EQ(support::ReadPicture(dir + "/snap.png").At(5, 0), 12);
+  EXPECT_EQ(support::FileNames(dir), std::vector<std::string>{"snap.png"}) << "nothing beside it";
+
+  before = support::SyncsSoFar();
+  std::string error;
+  const pc::gfx::DisplayInfo d = m.console().Display();
+  EXPECT_EQ(pc::gfx::PrintPage(dir, d, m.console().ShownPage(), error), dir + "/PAGE0001.PNG")
+      << error;
+  EXPECT_EQ(support::SyncsSince(before), (support::SyncCount{1, 1}));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/machine/sync_count.h"
 #include "tests/support/e2e.h"
 
 namespace {
@@ -79,6 +80,47 @@ TEST(HostFiles, AnAbandonedOrFailedSaveLeavesNothing) {
   EXPECT_EQ(pc::SaveFile(dir + "/target", bytes), 0);
   EXPECT_EQ(support::FileText(dir + "/target"), "new!");
   EXPECT_EQ(support::FileNames(dir), std::vector<std::string>{"target"});
+}
+
+// A save waits for the disk, the new file synced before it takes the target's name and the
+// folder after, unless it is asked not to; then it is the same save without the two syncs (the
+// target keeps the earlier file until the whole new one takes its place). A numbered save always
+// waits for the disk.
+TEST(HostFiles, ASaveIsSyncedToTheDiskUnlessAskedNotTo) {
+  const std::string dir = support::FreshDir("host-files");
+  std::ofstream(dir + "/target") << "earlier";
+  const uint8_t bytes[4] = {'n', 'e', 'w', '!'};
+  const struct {
+    pc::SaveSync sync;
+    support::SyncCount syncs;
+  } rows[] = {{pc::SaveSync::ToDisk, {1, 1}}, {pc::SaveSync::Unsynced, {0, 0}}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.sync == pc::SaveSync::ToDisk ? "to the disk" : "unsynced");
+    std::ofstream(dir + "/target") << "earlier";
+    support::SyncCount before = support::SyncsSoFar();
+    EXPECT_EQ(pc::SaveFile(dir + "/target", bytes, row.sync), 0);
+    EXPECT_EQ(support::SyncsSince(before), row.syncs);
+    EXPECT_EQ(support::FileText(dir + "/target"), "new!");
+    EXPECT_EQ(support::FileNames(dir), std::vector<std::string>{"target"});
+
+    std::ofstream(dir + "/target") << "earlier";
+    before = support::SyncsSoFar();
+    pc::SafeSave save;
+    ASSERT_EQ(save.Begin(dir + "/target", row.sync), 0);
+    std::size_t written = 0;
+    ASSERT_EQ(save.Write(bytes, sizeof bytes, written), 0);
+    EXPECT_EQ(support::FileText(dir + "/target"), "earlier");
+    EXPECT_EQ(support::FileNames(dir).size(), 2u) << "the new file beside the target";
+    EXPECT_EQ(save.Finish(), 0);
+    EXPECT_EQ(support::SyncsSince(before), row.syncs);
+    EXPECT_EQ(support::FileText(dir + "/target"), "new!");
+    EXPECT_EQ(support::FileNames(dir), std::vector<std::string>{"target"});
+  }
+  const support::SyncCount before = support::SyncsSoFar();
+  std::string path;
+  EXPECT_EQ(pc::SaveNumberedFile(dir, "P", 1, ".X", 3, bytes, path), 0);
+  EXPECT_EQ(support::SyncsSince(before), (support::SyncCount{1, 1}));
+  EXPECT_EQ(support::FileText(dir + "/P1.X"), "new!");
 }
 
 // The kernel's rule for links in a sticky folder that others may write, as a table: who owns
