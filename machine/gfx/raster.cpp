@@ -374,8 +374,9 @@ struct Side {
 // corner. So each part of the triangle is one loop over its rows, its corners' rows included,
 // each edge's run held within its columns; the middle corner's row joins the two parts' runs.
 template <typename F, typename Paint>
-void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
-                  const RowPainter& p, Paint paint) {
+[[gnu::always_inline]] inline void TriangleRows(int tx, int ty, int mx, int my, int bx, int by,
+                                                int firstRow, int lastRow, const RowPainter& p,
+                                                Paint paint) {
   using S = Side<F>;
   using Acc = typename F::Value;
   // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
