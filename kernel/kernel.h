@@ -45,6 +45,22 @@ inline int16_t Result() {
   return int16_t(Regs.ax);
 }
 
+// The register pattern of the rectangle operations: corners in BX, CX, DX, SI.
+inline void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
+  Regs.bx = AsWord(x1);
+  Regs.cx = AsWord(y1);
+  Regs.dx = AsWord(x2);
+  Regs.si = AsWord(y2);
+}
+// The triangle operations': corners in BX, CX / DX, SI / DI, ES, the colour in DS.
+inline void SetTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                        int16_t colour) {
+  SetRect(x1, y1, x2, y2);
+  Regs.di = AsWord(x3);
+  Regs.es = AsWord(y3);
+  Regs.ds = AsWord(colour);
+}
+
 // Far address split into the register pairs that carry buffers and names.
 void SetESDI(dos::FarPtr p);
 void SetDSSI(dos::FarPtr p);

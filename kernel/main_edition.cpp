@@ -22,13 +22,7 @@ constexpr uint16_t kSettleMs = 250;
 dos::ExitProcFn earlierExitProc = nullptr;
 bool graphicsEntered = false;
 
-// The register pattern of the rectangle operations: corners in BX, CX, DX, SI.
-void SetRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-  Regs.bx = AsWord(x1);
-  Regs.cx = AsWord(y1);
-  Regs.dx = AsWord(x2);
-  Regs.si = AsWord(y2);
-}
+using kernel::SetRect;
 
 }  // namespace
 
@@ -97,12 +91,6 @@ void CopyPage(int16_t source, int16_t destination) {
   CallKernel(kCopyPage);
 }
 
-void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
-  SetRect(x1, y1, x2, y2);
-  Regs.di = AsWord(colour);
-  CallKernel(kDrawLine);
-}
-
 void DrawHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour) {
   Regs.bx = AsWord(x1);
   Regs.cx = AsWord(x2);
@@ -143,24 +131,6 @@ void PatternRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour)
   SetRect(x1, y1, x2, y2);
   Regs.di = AsWord(colour);
   CallKernel(kPatternRect);
-}
-
-void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                  int16_t colour) {
-  SetRect(x1, y1, x2, y2);
-  Regs.di = AsWord(x3);
-  Regs.es = AsWord(y3);
-  Regs.ds = AsWord(colour);
-  CallKernel(kFillTriangle);
-}
-
-void PatternTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                     int16_t colour) {
-  SetRect(x1, y1, x2, y2);
-  Regs.di = AsWord(x3);
-  Regs.es = AsWord(y3);
-  Regs.ds = AsWord(colour);
-  CallKernel(kPatternTriangle);
 }
 
 void FrameRoundRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t corner,

@@ -13,6 +13,7 @@
 #include "kernel/kernel.h"
 #include "kernel/mouse.h"
 #include "machine/dos.h"
+#include "machine/kernel_functions.h"
 
 namespace kernel_main {
 
@@ -47,17 +48,29 @@ int16_t GetDisplayType();  // 1..4, also before EnterGraphics
 void SetPages(int16_t shown, int16_t drawn);
 void CopyPage(int16_t source, int16_t destination);
 
-void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
+// Inline, as are the triangles: the calls a picture is made of, each a few register stores and
+// the interrupt.
+inline void DrawLine(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour) {
+  kernel::SetRect(x1, y1, x2, y2);
+  kernel::Regs.di = kernel::AsWord(colour);
+  kernel::CallKernel(kernel_functions::main_numbering::kDrawLine);
+}
 void DrawHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour);
 void DrawVLine(int16_t x, int16_t y1, int16_t y2, int16_t colour);
 void PatternHLine(int16_t x1, int16_t x2, int16_t y, int16_t colour);
 void FrameRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 void FillRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
 void PatternRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour);
-void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                  int16_t colour);
-void PatternTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
-                     int16_t colour);
+inline void FillTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                         int16_t colour) {
+  kernel::SetTriangle(x1, y1, x2, y2, x3, y3, colour);
+  kernel::CallKernel(kernel_functions::main_numbering::kFillTriangle);
+}
+inline void PatternTriangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3,
+                            int16_t colour) {
+  kernel::SetTriangle(x1, y1, x2, y2, x3, y3, colour);
+  kernel::CallKernel(kernel_functions::main_numbering::kPatternTriangle);
+}
 void FrameRoundRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t corner, int16_t colour);
 
 void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, dos::FarPtr buffer);

@@ -73,9 +73,9 @@ template <typename Work>
   if (shownChanged_) ++shownVersion_;
 }
 
-// A triangle or a line: drawn on the kept canvas, then, when the drawing page is the shown
-// one, the version moved on and its rows top..bottom (within the clip window) marked, as
-// Counted and Drawing do for the other calls.
+// A triangle or a line: when the drawing page is the shown one, the version moved on and its
+// rows top..bottom (within the clip window) marked, as Counted and Drawing do for the other
+// calls; then the shape drawn on the kept canvas.
 [[gnu::always_inline]] inline void GraphicsService::ShapeDrawn(int top, int bottom) {
   if (state_.drawnPage != state_.shownPage) return;
   ++shownVersion_;
@@ -88,17 +88,21 @@ template <typename Work>
   if (bottom > changedRows_.bottom) changedRows_.bottom = bottom;
 }
 
+// The rows are marked before the shape is drawn and the brush is the service's own, so the
+// raster's call is the last thing each does: a jump natively, and nothing to reload after it
+// in the browser build.
 [[gnu::noinline]] void GraphicsService::TriangleCall(const dos::Registers& r, bool patterned) {
   const int y1 = Signed(r.cx), y2 = Signed(r.si), y3 = Signed(r.es);
-  FillTriangle(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Signed(r.di), y3,
-               patterned ? Patterned(r.ds) : Solid(r.ds));
   ShapeDrawn(std::min({y1, y2, y3}), std::max({y1, y2, y3}));
+  shapeBrush_ = patterned ? Patterned(r.ds) : Solid(r.ds);
+  FillTriangle(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Signed(r.di), y3, shapeBrush_);
 }
 
 [[gnu::noinline]] void GraphicsService::LineCall(const dos::Registers& r) {
   const int y1 = Signed(r.cx), y2 = Signed(r.si);
-  DrawLine(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, Solid(r.di));
   ShapeDrawn(std::min(y1, y2), std::max(y1, y2));
+  shapeBrush_ = Solid(r.di);
+  DrawLine(drawing_, Signed(r.bx), y1, Signed(r.dx), y2, shapeBrush_);
 }
 
 [[gnu::noinline]] void GraphicsService::OtherCall(dos::Registers& r) {

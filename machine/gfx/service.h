@@ -159,7 +159,8 @@ class GraphicsService {
   ServiceHost& host_;
   Numbering numbering_;
   State state_;
-  Canvas drawing_;  // the drawing page with the clip window, kept from the state
+  Canvas drawing_;    // the drawing page with the clip window, kept from the state
+  Brush shapeBrush_;  // what the triangle or line being drawn is painted with
   Face builtinFace_;
   FaceCache faceCache_;
   uint64_t shownVersion_ = 0;
