@@ -94,34 +94,87 @@
 
   // --- sound -------------------------------------------------------------------------------
 
-  let audio = null, oscillator = null, gain = null, toneHz = 0;
-  function startAudio() {
-    if (audio) return;
+  // The speaker is a square oscillator in an audio context made at the first tone and closed
+  // once it has been silent for AUDIO_IDLE_MS: even suspended, a context keeps the browser's
+  // audio service at work. The next tone makes a new one. A browser may hold a context back
+  // until a person's key or press (before the first one always): the next one starts it, and a
+  // browser that held back a context made after one gets its context suspended, never closed,
+  // so that a later tone of the program's own still sounds.
+  const AUDIO_IDLE_MS = 2000;
+  const TONE_GAIN = 0.08;
+  let audio = null;         // { context, oscillator, gain, on, paused, afterGesture }
+  let toneHz = 0;
+  let audioIdle = null;
+  let gestured = false;     // a person's key or press has come
+  let keepAudio = false;    // this browser starts a context only in a gesture
+
+  function openAudio() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return;
-    audio = new Context();
-    oscillator = audio.createOscillator();
-    gain = audio.createGain();
+    if (!Context) return null;
+    const context = new Context();
+    const oscillator = context.createOscillator();
+    const gain = context.createGain();
     oscillator.type = 'square';
     gain.gain.value = 0;
-    oscillator.connect(gain).connect(audio.destination);
+    oscillator.connect(gain).connect(context.destination);
     oscillator.start();
-    tone(toneHz);
+    return { context: context, oscillator: oscillator, gain: gain, on: null, paused: false,
+             afterGesture: gestured };
   }
-  // A silent oscillator still keeps the browser's audio thread at work: the sound is suspended
-  // after this long without a tone, as the window pauses its device, and goes on with the next.
-  const AUDIO_IDLE_MS = 2000;
-  let audioIdle = null;
+
+  // The context's time for a change now. A context that starts later than asked keeps its
+  // clock still meanwhile: a change while a tone sounds is put at least as far after the
+  // tone's start as it came, so that a tone shorter than the start (a 10 ms beep) still sounds
+  // as long as it was.
+  function audioTime(sounding) {
+    const now = performance.now();
+    let at = audio.context.currentTime;
+    if (audio.on) at = Math.max(at, audio.on.at + (now - audio.on.wall) / 1000);
+    audio.on = sounding ? { at: at, wall: now } : null;
+    return at;
+  }
+
   function tone(hz) {
     toneHz = hz;
-    if (!audio) return;
     clearTimeout(audioIdle);
     audioIdle = null;
-    if (hz > 0 && audio.state === 'suspended') audio.resume();
-    const t = audio.currentTime;
-    if (hz > 0) oscillator.frequency.setValueAtTime(hz, t);
-    gain.gain.setValueAtTime(hz > 0 ? 0.08 : 0, t);
-    if (hz === 0) audioIdle = setTimeout(function () { audioIdle = null; audio.suspend(); }, AUDIO_IDLE_MS);
+    if (!audio) {
+      if (hz === 0) return;
+      audio = openAudio();
+      if (!audio) return;
+    }
+    if (hz > 0 && audio.paused) {
+      audio.paused = false;
+      audio.context.resume();
+    }
+    const at = audioTime(hz > 0);
+    if (hz > 0) audio.oscillator.frequency.setValueAtTime(hz, at);
+    audio.gain.gain.setValueAtTime(hz > 0 ? TONE_GAIN : 0, at);
+    if (hz === 0) audioIdle = setTimeout(pauseAudio, AUDIO_IDLE_MS);
+  }
+
+  function pauseAudio() {
+    audioIdle = null;
+    if (keepAudio) {
+      audio.paused = true;
+      audio.context.suspend();
+      return;
+    }
+    audio.context.close();
+    audio = null;
+  }
+
+  // A person's key or press: a context the browser held back starts now, without what it was
+  // to play by now.
+  function audioGesture() {
+    gestured = true;
+    if (!audio || audio.paused || audio.context.state !== 'suspended') return;
+    if (audio.afterGesture) keepAudio = true;
+    if (toneHz === 0) {
+      audio.gain.gain.cancelScheduledValues(0);
+      audio.gain.gain.setValueAtTime(0, audio.context.currentTime);
+    }
+    audio.context.resume();
   }
 
   // --- files and downloads -----------------------------------------------------------------
@@ -401,9 +454,9 @@
 
   // The pointer, the touch controls and the keys are input.js's; F11 is the page's own.
   PageInput.attach({ canvas: canvas, title: title, program: function () { return mod; } });
-  window.addEventListener('pointerdown', startAudio);
+  window.addEventListener('pointerdown', audioGesture);
   window.addEventListener('keydown', function (e) {
-    startAudio();
+    audioGesture();
     if (e.key === 'F11') {
       e.preventDefault();
       if (document.fullscreenElement) document.exitFullscreen();

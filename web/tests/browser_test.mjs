@@ -6,7 +6,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 import { EXIT, canvasPixels, copyFonts, differences, drawn, exitOf, freshDir, nativeVoxora,
          openPage, pagePoint, quitByKeys, readIndexedPng, refusesScript, runNative, screenFile,
-         startSiteAndBrowser, stopSiteAndBrowser } from './harness.mjs';
+         soundProbe, startSiteAndBrowser, stopSiteAndBrowser } from './harness.mjs';
 
 // Voxora's screen per display type: character cell and grid cell (gap included).
 const SCREENS = { 1: { w: 9, h: 14, cellW: 43, cellH: 18 }, 3: { w: 8, h: 14, cellW: 38, cellH: 18 } };
@@ -372,6 +372,80 @@ describe('the utilities', () => {
     await page.waitForFunction(() => window.tones.includes(800), { timeout: 5000 });
     const running = await page.evaluate(() => document.getElementById('status').hasAttribute('data-running'));
     assert.ok(running, 'one capture of 32 does not end the run');
+    await p.close();
+  });
+
+  // Beeps of a replay, with no gesture at all: each comes from an audio context of its own,
+  // closed once silent; Voxora, which never sounds, makes none.
+  test('the speaker: every beep of a replay is heard, its audio closed after 2 s of silence', async () => {
+    server.extra = freshDir('served');
+    fs.copyFileSync(screenFile(), path.join(server.extra, 'SCREEN.PNG'));
+    fs.writeFileSync(path.join(server.extra, 'beeps.txt'),
+                     'wait 1000\nclick left 100 100\nwait 3000\nclick left 200 100\nwait 3000\n');
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.evaluateOnNewDocument(soundProbe, false);
+    await page.goto(`${server.base}?program=tilegrab&arg=SCREEN.PNG&arg=T&arg=20&arg=20&script=beeps.txt`);
+    for (const beep of [0, 1]) {
+      await page.waitForFunction((i) => window.sound.heard[i], { timeout: 10000 }, beep);
+      await page.waitForFunction((i) => window.sound.contexts[i].state === 'closed', { timeout: 5000 }, beep);
+    }
+    assert.equal(await page.evaluate(() => window.sound.contexts.length), 2);
+    assert.deepEqual(p.errors, []);
+    await p.close();
+
+    const v = await openPage(browser);
+    await v.page.evaluateOnNewDocument(soundProbe, false);
+    await v.page.goto(server.base);
+    await v.page.waitForSelector('#status[data-running]');
+    await v.page.keyboard.press('Enter');
+    await new Promise((r) => setTimeout(r, 500));
+    await v.page.mouse.click(900, 740);  // on the page's bar
+    await new Promise((r) => setTimeout(r, 500));
+    assert.equal(await v.page.evaluate(() => window.sound.contexts.length), 0);
+    assert.deepEqual(v.errors, []);
+    await v.close();
+  });
+
+  // In a browser that starts audio only in a person's gesture, a beep held back is let go by
+  // the next key or press; once the browser has held back audio made after one, the audio is
+  // kept (suspended) when silent, so that the program's next beep, long after any gesture,
+  // is heard.
+  test('the speaker: where audio waits for a gesture, a later beep of the program is heard', async () => {
+    server.extra = freshDir('served');
+    fs.copyFileSync(screenFile(), path.join(server.extra, 'SCREEN.PNG'));
+    fs.writeFileSync(path.join(server.extra, 'beeps.txt'), 'wait 1000\nclick left 100 100\nwait 6000\n' +
+                     'click left 200 100\nwait 6000\nclick left 300 100\nwait 3000\n');
+    const p = await openPage(browser);
+    const page = p.page;
+    await page.evaluateOnNewDocument(soundProbe, true);
+    await page.goto(`${server.base}?program=tilegrab&arg=SCREEN.PNG&arg=T&arg=20&arg=20&script=beeps.txt`);
+    const state = () => page.evaluate(() => ({ states: window.sound.contexts.map((c) => c.state),
+                                               heard: window.sound.contexts.map((c, i) => !!window.sound.heard[i]) }));
+    // A press on the page's bar, once the beep is over.
+    const press = async () => {
+      await new Promise((r) => setTimeout(r, 300));
+      const at = await page.evaluate(() => {
+        const r = document.getElementById('output').getBoundingClientRect();
+        return { x: r.left + r.width / 2, y: r.top + r.height / 2 };
+      });
+      await page.mouse.click(at.x, at.y);
+    };
+    // The first beep, before any gesture: held, then let go by a press, closed once silent.
+    await page.waitForFunction(() => window.sound.contexts.length === 1, { timeout: 10000 });
+    assert.deepEqual(await state(), { states: ['suspended'], heard: [false] });
+    await press();
+    await page.waitForFunction(() => window.sound.contexts[0].state === 'closed', { timeout: 5000 });
+    // The second, after one: held too, let go by the next press, and from then on kept.
+    await page.waitForFunction(() => window.sound.contexts.length === 2, { timeout: 10000 });
+    assert.deepEqual(await state(), { states: ['closed', 'suspended'], heard: [false, false] });
+    await press();
+    await page.waitForFunction(() => window.sound.contexts[1].state === 'running', { timeout: 2000 });
+    await page.waitForFunction(() => window.sound.contexts[1].state === 'suspended', { timeout: 5000 });
+    // The third, six seconds after the last press, through the kept audio.
+    await page.waitForFunction(() => window.sound.heard[1], { timeout: 10000 });
+    assert.deepEqual(await state(), { states: ['closed', 'running'], heard: [false, true] });
+    assert.deepEqual(p.errors, []);
     await p.close();
   });
 

@@ -83,12 +83,13 @@ export async function startServer() {
   return server;
 }
 
-export async function startBrowser() {
+// `autoplay` is Chromium's rule for sound before a person's gesture: none by default, so that
+// the tests need no gesture; 'user-gesture-required' is the strictest a browser has.
+export async function startBrowser({ autoplay = 'no-user-gesture-required' } = {}) {
   const profile = freshDir('profile');
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
                 '--disable-background-networking', '--disable-component-update', '--disable-sync',
-                `--user-data-dir=${profile}`, '--window-size=1024,768',
-                '--autoplay-policy=no-user-gesture-required'];
+                `--user-data-dir=${profile}`, '--window-size=1024,768', `--autoplay-policy=${autoplay}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
   // The browser's own settings and caches (dconf among them) stay in the build tree too.
   const home = freshDir('home');
@@ -281,4 +282,59 @@ export async function pagePoint(page, x, y) {
     return { left: r.left, top: r.top, width: r.width, height: r.height, w: c.width, h: c.height };
   });
   return { x: box.left + (x + 0.5) * box.width / box.w, y: box.top + (y + 0.5) * box.height / box.h };
+}
+
+// For page.evaluateOnNewDocument: what the page's audio contexts play, heard after their
+// output (`window.sound.contexts`, and `heard[i]`, the time context i was first heard). With
+// `heldUntilGesture` a context behaves as in the strictest browsers: one made outside a
+// person's key or press handler stays silent until resumed in one; after that it may be
+// resumed at any time.
+export function soundProbe(heldUntilGesture) {
+  window.sound = { contexts: [], heard: [] };
+  let inGesture = false;
+  for (const type of ['pointerdown', 'keydown']) {
+    window.addEventListener(type, (e) => {
+      if (!e.isTrusted) return;
+      inGesture = true;
+      setTimeout(() => { inGesture = false; }, 0);
+    }, true);
+  }
+  const connect = AudioNode.prototype.connect;
+  const Base = window.AudioContext;
+  window.AudioContext = class extends Base {
+    constructor(...args) {
+      super(...args);
+      this.held = heldUntilGesture && !inGesture;
+      // What reaches the speakers passes a gate, shut while the context is held, and then an
+      // analyser that keeps the last 0.7 s.
+      this.gate = this.createGain();
+      this.gate.gain.value = this.held ? 0 : 1;
+      this.analyser = this.createAnalyser();
+      this.analyser.fftSize = 32768;
+      connect.call(this.gate, this.analyser);
+      connect.call(this.gate, this.destination);
+      window.sound.contexts.push(this);
+    }
+    get state() {
+      return this.held ? 'suspended' : super.state;
+    }
+    resume() {
+      if (this.held && !inGesture) return new Promise(() => {});
+      this.held = false;
+      this.gate.gain.value = 1;
+      return super.resume();
+    }
+  };
+  AudioNode.prototype.connect = function (to, ...rest) {
+    if (to instanceof AudioDestinationNode && this.context.gate && this !== this.context.gate) to = this.context.gate;
+    return connect.call(this, to, ...rest);
+  };
+  const samples = new Float32Array(32768);
+  setInterval(() => {
+    window.sound.contexts.forEach((c, i) => {
+      if (c.state !== 'running' || window.sound.heard[i]) return;
+      c.analyser.getFloatTimeDomainData(samples);
+      if (samples.some((v) => Math.abs(v) > 0.01)) window.sound.heard[i] = performance.now();
+    });
+  }, 20);
 }
