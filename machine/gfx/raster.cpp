@@ -468,7 +468,15 @@ void LineRows(const FixedEdge<F>& e, int first, int last, const RowPainter& pain
 }  // namespace
 
 void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
-  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
+  if (y1 == y2) {
+    if (!IsSolidReplace(brush)) return FillSpan(c, x1, x2, y1, brush);
+    // A solid row in replace mode: runs of eight pixels or more stored without a read.
+    if (y1 < c.clip.top || y1 > c.clip.bottom) return;
+    const int from = std::max(std::min(x1, x2), c.clip.left);
+    const int to = std::min(std::max(x1, x2), c.clip.right);
+    if (from > to) return;
+    return PaintSpan<false, true>(c.Row(y1), c.width, from, to, {0, brush.colour * kEveryByte});
+  }
   if (y2 < y1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
