@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -309,20 +310,26 @@ struct FixedEdge {
   Acc ToAt(int y) const { return to + Acc(y - ya) * step; }
 };
 
-// Rows y..last between two bounds in fixed point, each moved on by its step every row and
-// held within lo..hi, in the painter's brush; answers the row after the last. Out of line and
+// Rows y..last (y <= last) of a part of a triangle in the painter's brush: row y from `from`
+// to `to`, each row after it between two bounds in fixed point, at a and b in row y, each moved
+// on by its step every row and held within lo..hi (the first row's run is given, so that the
+// middle corner's row, which joins two parts' runs, goes through the same loop). Out of line and
 // reached from two places, so that the loop stays a small function of its own: folded into the
 // whole fill, as the browser build's optimiser did, it ran about 10 % slower there.
 template <int Bits, typename Acc, typename Paint>
-[[gnu::noinline]] int SpanRows(Acc a, Acc aStep, Acc b, Acc bStep, int y, int last, int lo, int hi,
-                               const RowPainter& painter, Paint paint) {
+[[gnu::noinline]] void SpanRows(int from, int to, Acc a, Acc aStep, Acc b, Acc bStep, int y,
+                                int last, int lo, int hi, const RowPainter& painter, Paint paint) {
   const RowPainter p = painter;
   uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
-  for (; y <= last; ++y, row += p.width, a += aStep, b += bStep) {
-    const int from = std::max(int(a >> Bits), lo), to = std::min(int(b >> Bits), hi);
+  for (;;) {
     if (from <= to) paint(p, row, y, from, to);
+    if (++y > last) return;
+    row += p.width;
+    a += aStep;
+    b += bStep;
+    from = std::max(int(a >> Bits), lo);
+    to = std::min(int(b >> Bits), hi);
   }
-  return y;
 }
 
 // a when `which`, else b, by a mask rather than a branch.
@@ -334,6 +341,10 @@ inline int Select(bool which, int a, int b) {
 // rows need it. On the left the column of the edge's first pixel in each row, on the right its
 // last, in fixed point at row ya, with the change per row and the column the edge's pixels
 // never pass on that side (the ends' rows are the only ones that would).
+struct Run {
+  int from, to;
+};
+
 template <typename F>
 struct Side {
   using Acc = typename F::Value;
@@ -363,38 +374,41 @@ struct Side {
 // corner. So each part of the triangle is one loop over its rows, its corners' rows included,
 // each edge's run held within its columns; the middle corner's row joins the two parts' runs.
 template <typename F, typename Paint>
-void TriangleRows(int tx, int ty, int mx, int my, int bx, int by, int firstRow, int lastRow,
-                  const RowPainter& p, Paint paint) {
+[[gnu::always_inline]] inline void TriangleRows(int tx, int ty, int mx, int my, int bx, int by,
+                                                int firstRow, int lastRow, const RowPainter& p,
+                                                Paint paint) {
   using S = Side<F>;
+  using Acc = typename F::Value;
   // The middle corner left of the edge from top to bottom: that edge bounds the rows' right.
   const bool outerRight = int64_t(mx - tx) * (by - ty) < int64_t(my - ty) * (bx - tx);
   const S outer(tx, ty, bx, by, outerRight);
-  // The rows from y to last along the outer edge and `inner`.
-  const auto rows = [&](const S& inner, int y, int last) {
+  // The rows from y to last along the outer edge and `inner`; the first one's run, when given,
+  // already cut to the clip window.
+  const auto rows = [&](const S& inner, int y, int last, std::optional<Run> first = {}) {
     const S& left = outerRight ? inner : outer;
     const S& right = outerRight ? outer : inner;
-    return SpanRows<F::kBits>(left.At(y), left.step, right.At(y), right.step, y, last,
-                              std::max(left.limit, p.clipLeft), std::min(right.limit, p.clipRight),
-                              p, paint);
+    const int lo = std::max(left.limit, p.clipLeft), hi = std::min(right.limit, p.clipRight);
+    const Acc a = left.At(y), b = right.At(y);
+    const Run run =
+        first.value_or(Run{std::max(int(a >> F::kBits), lo), std::min(int(b >> F::kBits), hi)});
+    return SpanRows<F::kBits>(run.from, run.to, a, left.step, b, right.step, y, last, lo, hi, p,
+                              paint);
   };
-  if (ty == my) return void(rows(S(mx, my, bx, by, !outerRight), firstRow, lastRow));
+  if (ty == my) return rows(S(mx, my, bx, by, !outerRight), firstRow, lastRow);
   const S upper(tx, ty, mx, my, !outerRight);
-  if (my == by) return void(rows(upper, firstRow, lastRow));
+  if (my == by) return rows(upper, firstRow, lastRow);
   int y = firstRow;
   if (y < my) {
-    y = rows(upper, y, std::min(my - 1, lastRow));
-    if (y > lastRow) return;
+    if (my > lastRow) return rows(upper, y, lastRow);
+    rows(upper, y, my - 1);
+    y = my;
   }
   const S lower(mx, my, bx, by, !outerRight);
-  if (y == my) {
-    // The middle corner's row: the two parts' runs there joined.
-    const int from = outerRight ? std::min(upper.LeftAt(y), lower.LeftAt(y)) : outer.LeftAt(y);
-    const int to = outerRight ? outer.RightAt(y) : std::max(upper.RightAt(y), lower.RightAt(y));
-    const int a = std::max(from, p.clipLeft), b = std::min(to, p.clipRight);
-    if (a <= b) paint(p, p.pixels + std::size_t(y) * std::size_t(p.width), y, a, b);
-    if (++y > lastRow) return;
-  }
-  rows(lower, y, lastRow);
+  if (y != my) return rows(lower, y, lastRow);
+  // The middle corner's row: the two parts' runs there joined.
+  const int from = outerRight ? std::min(upper.LeftAt(y), lower.LeftAt(y)) : outer.LeftAt(y);
+  const int to = outerRight ? outer.RightAt(y) : std::max(upper.RightAt(y), lower.RightAt(y));
+  rows(lower, y, lastRow, Run{std::max(from, p.clipLeft), std::min(to, p.clipRight)});
 }
 
 template <typename Paint>
@@ -455,7 +469,15 @@ void LineRows(const FixedEdge<F>& e, int first, int last, const RowPainter& pain
 }  // namespace
 
 void DrawLine(const Canvas& c, int x1, int y1, int x2, int y2, const Brush& brush) {
-  if (y1 == y2) return FillSpan(c, x1, x2, y1, brush);
+  if (y1 == y2) {
+    if (!IsSolidReplace(brush)) return FillSpan(c, x1, x2, y1, brush);
+    // A solid row in replace mode: runs of eight pixels or more stored without a read.
+    if (y1 < c.clip.top || y1 > c.clip.bottom) return;
+    const int from = std::max(std::min(x1, x2), c.clip.left);
+    const int to = std::min(std::max(x1, x2), c.clip.right);
+    if (from > to) return;
+    return PaintSpan<false, true>(c.Row(y1), c.width, from, to, {0, brush.colour * kEveryByte});
+  }
   if (y2 < y1) {
     std::swap(x1, x2);
     std::swap(y1, y2);
