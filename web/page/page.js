@@ -145,7 +145,7 @@
     }
     if (hz > 0 && audio.paused) {
       audio.paused = false;
-      audio.context.resume();
+      audio.context.resume().catch(function () { /* held back: the next gesture */ });
     }
     const at = audioTime(hz > 0);
     if (hz > 0) audio.oscillator.frequency.setValueAtTime(hz, at);
@@ -174,7 +174,7 @@
       audio.gain.gain.cancelScheduledValues(0);
       audio.gain.gain.setValueAtTime(0, audio.context.currentTime);
     }
-    audio.context.resume();
+    audio.context.resume().catch(function () { /* not even now: the next one */ });
   }
 
   // --- files and downloads -----------------------------------------------------------------
