@@ -317,13 +317,13 @@ struct FixedEdge {
 // reached from two places, so that the loop stays a small function of its own: folded into the
 // whole fill, as the browser build's optimiser did, it ran about 10 % slower there.
 template <int Bits, typename Acc, typename Paint>
-[[gnu::noinline]] int SpanRows(int from, int to, Acc a, Acc aStep, Acc b, Acc bStep, int y,
-                               int last, int lo, int hi, const RowPainter& painter, Paint paint) {
+[[gnu::noinline]] void SpanRows(int from, int to, Acc a, Acc aStep, Acc b, Acc bStep, int y,
+                                int last, int lo, int hi, const RowPainter& painter, Paint paint) {
   const RowPainter p = painter;
   uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
   for (;;) {
     if (from <= to) paint(p, row, y, from, to);
-    if (++y > last) return y;
+    if (++y > last) return;
     row += p.width;
     a += aStep;
     b += bStep;
@@ -394,16 +394,17 @@ template <typename F, typename Paint>
     return SpanRows<F::kBits>(run.from, run.to, a, left.step, b, right.step, y, last, lo, hi, p,
                               paint);
   };
-  if (ty == my) return void(rows(S(mx, my, bx, by, !outerRight), firstRow, lastRow));
+  if (ty == my) return rows(S(mx, my, bx, by, !outerRight), firstRow, lastRow);
   const S upper(tx, ty, mx, my, !outerRight);
-  if (my == by) return void(rows(upper, firstRow, lastRow));
+  if (my == by) return rows(upper, firstRow, lastRow);
   int y = firstRow;
   if (y < my) {
-    y = rows(upper, y, std::min(my - 1, lastRow));
-    if (y > lastRow) return;
+    if (my > lastRow) return rows(upper, y, lastRow);
+    rows(upper, y, my - 1);
+    y = my;
   }
   const S lower(mx, my, bx, by, !outerRight);
-  if (y != my) return void(rows(lower, y, lastRow));
+  if (y != my) return rows(lower, y, lastRow);
   // The middle corner's row: the two parts' runs there joined.
   const int from = outerRight ? std::min(upper.LeftAt(y), lower.LeftAt(y)) : outer.LeftAt(y);
   const int to = outerRight ? outer.RightAt(y) : std::max(upper.RightAt(y), lower.RightAt(y));
