@@ -310,15 +310,22 @@ struct FixedEdge {
   Acc ToAt(int y) const { return to + Acc(y - ya) * step; }
 };
 
+// The triangles' row loop is folded into each fill natively, which saves a call and its
+// arguments twice a triangle (a thirtieth of the triangles' time); the browser build's
+// optimiser runs the loop about a tenth slower so, and there it stays a function of its own.
+#ifdef __EMSCRIPTEN__
+#define PC_ROW_LOOP [[gnu::noinline]]
+#else
+#define PC_ROW_LOOP [[gnu::always_inline]] inline
+#endif
+
 // Rows y..last (y <= last) of a part of a triangle in the painter's brush: row y from `from`
 // to `to`, each row after it between two bounds in fixed point, at a and b in row y, each moved
 // on by its step every row and held within lo..hi (the first row's run is given, so that the
-// middle corner's row, which joins two parts' runs, goes through the same loop). Out of line and
-// reached from two places, so that the loop stays a small function of its own: folded into the
-// whole fill, as the browser build's optimiser did, it ran about 10 % slower there.
+// middle corner's row, which joins two parts' runs, goes through the same loop).
 template <int Bits, typename Acc, typename Paint>
-[[gnu::noinline]] void SpanRows(int from, int to, Acc a, Acc aStep, Acc b, Acc bStep, int y,
-                                int last, int lo, int hi, const RowPainter& painter, Paint paint) {
+PC_ROW_LOOP void SpanRows(int from, int to, Acc a, Acc aStep, Acc b, Acc bStep, int y, int last,
+                          int lo, int hi, const RowPainter& painter, Paint paint) {
   const RowPainter p = painter;
   uint8_t* row = p.pixels + std::size_t(y) * std::size_t(p.width);
   for (;;) {
