@@ -209,13 +209,45 @@
     return files;
   }
 
-  // Every file new or changed since the last look becomes a download under its own name.
-  function scan() {
-    const now = allFiles();
-    for (const [path, stamp] of now) {
+  // Where a file may have changed since the last look: the program's file system tells of
+  // every file closed after writing and every name a file was moved to.
+  let touched = new Set();
+  function watchFiles(fs) {
+    const close = fs.close, rename = fs.rename;
+    fs.close = function (stream) {
+      const path = stream.path, wrote = (stream.flags & 3) !== 0;  // O_WRONLY or O_RDWR
+      close.apply(fs, arguments);
+      if (path && wrote) touched.add(path);
+    };
+    fs.rename = function (from, to) {
+      rename.apply(fs, arguments);
+      touched.add(fs.lookupPath(to).path);
+    };
+  }
+
+  // Every file new or changed since the last look becomes a download under its own name: those
+  // the file system told of while the program runs, every file at its end (one still open is
+  // looked at then).
+  function downloadChanged(files) {
+    for (const [path, stamp] of files) {
       if (known.get(path) !== stamp) download(path, path.slice(path.lastIndexOf('/') + 1));
+      known.set(path, stamp);
     }
-    known = now;
+  }
+
+  function scan() {
+    const files = new Map();
+    for (const path of touched) {
+      let st = null;
+      try {
+        st = mod.FS.lstat(path);
+      } catch (e) {
+        continue;  // gone again
+      }
+      if (mod.FS.isFile(st.mode) && path !== RECORD_FILE) files.set(path, st.size + ' ' + st.mtime.getTime());
+    }
+    touched = new Set();
+    downloadChanged(files);
   }
 
   // A file the program wrote: handed to the browser, and kept for the list after the end.
@@ -292,7 +324,8 @@
   }
 
   function ended(status, wakeUp) {
-    scan();  // what the program wrote since the last look
+    touched = new Set();
+    downloadChanged(allFiles());  // what the program wrote since the last look
     ending = function () {
       status_(status);
       setTimeout(function () { resume(wakeUp); }, 0);
@@ -436,6 +469,7 @@
     });
     mod = await made;
     known = allFiles();
+    watchFiles(mod.FS);
 
     record.hidden = false;
     running = true;
