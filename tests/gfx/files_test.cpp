@@ -566,12 +566,32 @@ std::vector<uint8_t> DecodedWhole(const std::string& path, int& width, int& heig
   height = int(png_get_image_height(png, info));
   rgba.resize(std::size_t(width) * std::size_t(height) * 4);
   rows.reserve(std::size_t(height));
-  rows.reserve(std::size_t(height));
   for (int y = 0; y < height; ++y) rows.push_back(rgba.data() + std::size_t(y) * width * 4);
   png_read_image(png, rows.data());
   png_destroy_read_struct(&png, &info, nullptr);
   std::fclose(f);
   return rgba;
+}
+
+// Whether the kept area of `picture` holds what those rows and columns of `whole`, the whole
+// picture decoded `width` pixels a row, hold.
+testing::AssertionResult KeptAreaMatches(const std::vector<uint8_t>& whole, int width,
+                                         const pc::gfx::ScreenPicture& picture) {
+  const pc::gfx::Rect& k = picture.kept;
+  const std::size_t keptBytes = std::size_t(k.right - k.left + 1) * 4;
+  const std::size_t expected = keptBytes * std::size_t(k.bottom - k.top + 1);
+  if (picture.rgba.size() != expected) {
+    return testing::AssertionFailure()
+           << "kept " << picture.rgba.size() << " bytes, not " << expected;
+  }
+  for (int y = k.top; y <= k.bottom; ++y) {
+    const auto row = whole.begin() + std::ptrdiff_t((std::size_t(y) * width + k.left) * 4);
+    if (!std::equal(row, row + std::ptrdiff_t(keptBytes),
+                    picture.rgba.begin() + std::ptrdiff_t((y - k.top) * keptBytes))) {
+      return testing::AssertionFailure() << "row " << y << " from " << k.left;
+    }
+  }
+  return testing::AssertionSuccess();
 }
 
 // Only the part of a picture inside the wanted rectangle is kept, in every encoding and
@@ -630,14 +650,7 @@ TEST_F(Files, OnlyThePartWantedIsKept) {
       }
       ASSERT_EQ(std::vector<int>({k.left, k.top, k.right, k.bottom}),
                 std::vector<int>({r.kept.left, r.kept.top, r.kept.right, r.kept.bottom}));
-      const std::size_t keptWidth = std::size_t(k.right - k.left + 1) * 4;
-      ASSERT_EQ(picture.rgba.size(), keptWidth * std::size_t(k.bottom - k.top + 1));
-      for (int y = k.top; y <= k.bottom; ++y) {
-        const auto row = whole.begin() + std::ptrdiff_t((std::size_t(y) * 1000 + k.left) * 4);
-        ASSERT_TRUE(std::equal(row, row + std::ptrdiff_t(keptWidth),
-                               picture.rgba.begin() + std::ptrdiff_t((y - k.top) * keptWidth)))
-            << "row " << y;
-      }
+      ASSERT_TRUE(KeptAreaMatches(whole, width, picture));
     }
   }
 }
@@ -738,16 +751,8 @@ TEST_F(Files, EveryKindOfPixelIsKeptAsLibpngReadsIt) {
           const bool read = pc::gfx::ReadScreenPicture(file, w, picture, error);
           std::fclose(file);
           ASSERT_TRUE(read) << error;
-          const pc::gfx::Rect& r = picture.kept;
-          const std::size_t keptBytes = std::size_t(r.right - r.left + 1) * 4;
-          ASSERT_EQ(picture.rgba.size(), keptBytes * std::size_t(r.bottom - r.top + 1));
-          for (int y = r.top; y <= r.bottom; ++y) {
-            const auto row = whole.begin() + std::ptrdiff_t((std::size_t(y) * 37 + r.left) * 4);
-            ASSERT_TRUE(std::equal(row, row + std::ptrdiff_t(keptBytes),
-                                   picture.rgba.begin() + std::ptrdiff_t((y - r.top) * keptBytes)))
-                << "row " << y << " from " << r.left;
-            ++checked;
-          }
+          ASSERT_TRUE(KeptAreaMatches(whole, width, picture));
+          checked += picture.kept.bottom - picture.kept.top + 1;
         }
       }
     }
