@@ -202,11 +202,16 @@
           continue;
         }
         if (mod.FS.isDir(st.mode)) walk(path);
-        else if (mod.FS.isFile(st.mode) && path !== RECORD_FILE) files.set(path, st.size + ' ' + st.mtime.getTime());
+        else keepFile(files, path, st);
       }
     };
     walk('/');
     return files;
+  }
+
+  // A regular file other than the recording goes into `files` with what tells its changes.
+  function keepFile(files, path, st) {
+    if (mod.FS.isFile(st.mode) && path !== RECORD_FILE) files.set(path, st.size + ' ' + st.mtime.getTime());
   }
 
   // Where a file may have changed since the last look: the program's file system tells of
@@ -244,7 +249,7 @@
       } catch (e) {
         continue;  // gone again
       }
-      if (mod.FS.isFile(st.mode) && path !== RECORD_FILE) files.set(path, st.size + ' ' + st.mtime.getTime());
+      keepFile(files, path, st);
     }
     touched = new Set();
     downloadChanged(files);
