@@ -126,11 +126,7 @@ gfx::RowRange Console::TakeChangedRows() {
 }
 
 std::vector<uint32_t> Console::Palette() const {
-  const gfx::DisplayInfo d = Display();
-  std::vector<uint32_t> rgb;
-  rgb.reserve(std::size_t(d.colours));
-  for (int c = 0; c < d.colours; ++c) rgb.push_back(gfx::PaletteRgb(d, uint8_t(c)));
-  return rgb;
+  return gfx::Palette(Display());
 }
 
 int Console::PointerX() const {

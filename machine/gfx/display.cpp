@@ -11,4 +11,11 @@ uint32_t PaletteRgb(const DisplayInfo& d, uint8_t colour) {
   return kRgbi[colour & 15];
 }
 
+std::vector<uint32_t> Palette(const DisplayInfo& d) {
+  std::vector<uint32_t> rgb;
+  rgb.reserve(std::size_t(d.colours));
+  for (int c = 0; c < d.colours; ++c) rgb.push_back(PaletteRgb(d, uint8_t(c)));
+  return rgb;
+}
+
 }  // namespace pc::gfx

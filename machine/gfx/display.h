@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace pc::gfx {
 
@@ -37,5 +38,7 @@ struct RowRange {
 // RGB of a colour index as the display shows it: black and white on the two-colour displays,
 // the 16-colour RGBI palette on the others.
 uint32_t PaletteRgb(const DisplayInfo& d, uint8_t colour);
+// The RGB of every colour of the display, by index.
+std::vector<uint32_t> Palette(const DisplayInfo& d);
 
 }  // namespace pc::gfx

@@ -36,10 +36,7 @@ std::string PrintPage(const std::string& folder, const DisplayInfo& d,
     uint8_t* out = pixels.data() + std::size_t(y) * size.width;
     for (int x = 0; x < size.width; ++x) out[x] = in[x / size.columnRepeat];
   }
-  std::vector<uint32_t> palette;
-  palette.reserve(std::size_t(d.colours));
-  for (int c = 0; c < d.colours; ++c) palette.push_back(PaletteRgb(d, uint8_t(c)));
-  const std::vector<uint8_t> png = EncodeIndexedPng(size.width, size.height, pixels, palette);
+  const std::vector<uint8_t> png = EncodeIndexedPng(size.width, size.height, pixels, Palette(d));
   if (png.empty()) {
     error = "the page cannot be made into a picture";
     return {};

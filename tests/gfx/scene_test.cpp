@@ -81,14 +81,6 @@ void DrawScene(Pc& p, const std::string& fontPath) {
   for (const auto& e : edges) p.Call(kDrawLine, c[e[0]].x, c[e[0]].y, c[e[1]].x, c[e[1]].y, 0);
 }
 
-std::vector<uint32_t> Palette(Pc& p) {
-  std::vector<uint32_t> palette;
-  palette.reserve(std::size_t(p.colours()));
-  for (int c = 0; c < p.colours(); ++c)
-    palette.push_back(pc::gfx::PaletteRgb(p.m->gfx->display(), uint8_t(c)));
-  return palette;
-}
-
 class Scene : public ::testing::TestWithParam<int> {};
 
 TEST_P(Scene, MatchesTheReferencePicture) {
@@ -99,7 +91,7 @@ TEST_P(Scene, MatchesTheReferencePicture) {
   DrawScene(p, fontPath);
   EXPECT_TRUE(support::MatchesGolden(PC_GFX_GOLDEN_DIR,
                                      "scene_type" + std::to_string(type) + ".png", p.width(),
-                                     p.height(), p.Drawn(), Palette(p)));
+                                     p.height(), p.Drawn(), pc::gfx::Palette(p.m->gfx->display())));
 }
 
 // The same scene in the built font of the display. Those fonts come from the system's console
@@ -118,7 +110,7 @@ TEST_P(Scene, WrittenWithTheBuiltFontsForALook) {
   DrawScene(blank, blankFont);
   EXPECT_TRUE(pc::gfx::WriteIndexedPng(
       std::string(PC_GFX_LOOK_DIR) + "/look_type" + std::to_string(type) + ".png", built.width(),
-      built.height(), built.Drawn(), Palette(built)));
+      built.height(), built.Drawn(), pc::gfx::Palette(built.m->gfx->display())));
 
   EXPECT_EQ(built.Drawn(), builtIn.Drawn()) << "the font file and the built-in font differ";
   // The text line and the title bar hold every pixel the text may change.

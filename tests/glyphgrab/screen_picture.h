@@ -40,11 +40,8 @@ inline ScreenPicture SpeckledScreen() {
 }
 
 inline bool WriteScreenFile(const std::string& path, const ScreenPicture& pic) {
-  const pc::gfx::DisplayInfo colour = pc::gfx::DisplayFor(3);
-  std::vector<uint32_t> palette;
-  palette.reserve(16);
-  for (int c = 0; c < 16; ++c) palette.push_back(pc::gfx::PaletteRgb(colour, uint8_t(c)));
-  return pc::gfx::WriteIndexedPng(path, pic.width, pic.height, pic.pixels, palette);
+  return pc::gfx::WriteIndexedPng(path, pic.width, pic.height, pic.pixels,
+                                  pc::gfx::Palette(pc::gfx::DisplayFor(3)));
 }
 
 // Script lines.
