@@ -26,7 +26,7 @@ step bash "$here/screen_file.sh" "$build" 1 rgb
 step env SECONDS_EACH=1 IDLE_SECONDS=1 bash "$here/window_cpu.sh" "$build"
 step bash "$here/window_click.sh" "$build" 1 2
 if [ -n "$web" ]; then
-  step env ROUNDS=1 bash "$here/web_figures.sh" "$build" "$web"
+  step env ROUNDS=1 REST_ROUNDS=1 REST_SECONDS=2 bash "$here/web_figures.sh" "$build" "$web"
 fi
 rm -rf "$TMPDIR"
 echo "bench smoke: every benchmark ran"

@@ -1,6 +1,6 @@
 // The page's figures for bench/web_figures.sh: what a page downloads to start each program
 // (after gzip, fonts aside); the page at rest, Voxora's main screen waiting for input beside a
-// blank page (processor time of the whole browser over REST_SECONDS, 20, in REST_ROUNDS, 5,
+// blank page (processor time of the whole browser over REST_SECONDS, 20, in REST_ROUNDS, 7,
 // alternating runs, medians);
 // and while Repeat runs in Voxora: pictures a second on the canvas, a 10 ms page timer's gaps,
 // and the longest task on the main thread.
@@ -19,34 +19,83 @@ const server = await startServer();
 server.extra = freshDir('served');
 const browser = await startBrowser();
 
-// Processor seconds of the browser and every process it started, from /proc.
-function browserCpuSeconds() {
-  const tick = 100;  // USER_HZ on Linux
-  const stats = new Map();
+// Every process the browser started, and the browser itself.
+function browserProcesses() {
+  const parents = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(name)) continue;
     try {
       const text = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      stats.set(Number(name), { ppid: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]) });
+      parents.set(Number(name), Number(text.slice(text.lastIndexOf(')') + 2).split(' ')[1]));
     } catch (e) {
       // the process has gone
     }
   }
   const root = browser.process().pid;
-  let ticks = 0;
-  for (const [pid, st] of stats) {
-    for (let p = pid; p > 1 && stats.has(p); p = stats.get(p).ppid) {
-      if (p === root) { ticks += st.ticks; break; }
+  const found = [];
+  for (const pid of parents.keys()) {
+    for (let p = pid; p > 1 && parents.has(p); p = parents.get(p)) {
+      if (p === root) { found.push(pid); break; }
     }
   }
-  return ticks / tick;
+  return found;
 }
 
+// The processor time of each of the browser's threads, in nanoseconds, as the scheduler counts
+// it (/proc/PID/task/TID/schedstat), and of each process in the system's 10 ms ticks
+// (/proc/PID/stat). A tick is a sample that lands on whatever runs at that moment: a blank
+// page takes three or four in 20 s, too few to tell apart two pages that both do almost nothing.
+function browserCpu() {
+  const threads = new Map(), ticks = new Map();
+  for (const pid of browserProcesses()) {
+    try {
+      const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      ticks.set(pid, Number(fields[11]) + Number(fields[12]));
+      for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+        threads.set(`${pid}/${tid}`,
+                    Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]));
+      }
+    } catch (e) {
+      // the process or thread has gone
+    }
+  }
+  return { threads, ticks };
+}
+
+// Counts the browser's processor time from now until the answered function is called, in
+// seconds, both ways, by a look every second: a thread or process begun meanwhile counts whole,
+// one that ends counts up to the last look before its end.
+function countCpu() {
+  const since = (then, now) => {
+    let sum = 0;
+    for (const [key, value] of now) sum += value - (then.get(key) || 0);
+    return sum;
+  };
+  let last = browserCpu(), exact = 0, ticks = 0;
+  const look = () => {
+    const now = browserCpu();
+    exact += since(last.threads, now.threads);
+    ticks += since(last.ticks, now.ticks);
+    last = now;
+  };
+  const timer = setInterval(look, 1000);
+  return () => {
+    clearInterval(timer);
+    look();
+    return { exact: exact / 1e9, ticks: ticks / 100 };
+  };
+}
+
+// Voxora's main screen and a blank page, in turn, each in a fresh context. The browser does
+// work of its own some 30 s after it starts (about 0.15 s of processor time, the same with
+// blank pages only), which would land in whichever page's round runs then: a first pair of
+// rounds, not counted, lets it pass.
 const restSeconds = Number(process.env.REST_SECONDS || 20);
+const restRounds = Number(process.env.REST_ROUNDS || 7);
 fs.writeFileSync(path.join(server.extra, 'blank.html'), '<!doctype html><title>blank</title>\n');
 const rest = { blank: [], voxora: [] };
-for (let round = 0; round < Number(process.env.REST_ROUNDS || 5); ++round) {
+for (let round = -1; round < restRounds; ++round) {
   for (const which of ['blank', 'voxora']) {
     const q = await openPage(browser);
     if (which === 'blank') {
@@ -59,16 +108,22 @@ for (let round = 0; round < Number(process.env.REST_ROUNDS || 5); ++round) {
       await q.page.keyboard.press('Enter');  // the title's box goes: the main screen waits
       await new Promise((r) => setTimeout(r, 1500));
     }
-    const before = browserCpuSeconds();
+    const counted = countCpu();
     await new Promise((r) => setTimeout(r, restSeconds * 1000));
-    rest[which].push(browserCpuSeconds() - before);
+    const cpu = counted();
+    if (round >= 0) rest[which].push(cpu);
     await q.close();
   }
 }
-const middle = (v) => v.sort((a, b) => a - b)[Math.floor(v.length / 2)];
-const blankCpu = middle(rest.blank), voxoraCpu = middle(rest.voxora);
-console.log(`rest_${restSeconds}_s_cpu_s blank ${blankCpu.toFixed(2)} voxora ${voxoraCpu.toFixed(2)} ` +
-            `ratio ${(voxoraCpu / Math.max(blankCpu, 0.01)).toFixed(2)}`);
+const middle = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+for (const [count, digits] of [['exact', 4], ['ticks', 2]]) {
+  const blankCpu = middle(rest.blank.map((r) => r[count]));
+  const voxoraCpu = middle(rest.voxora.map((r) => r[count]));
+  console.log(`rest_${restSeconds}_s_cpu_s_${count} blank ${blankCpu.toFixed(digits)} ` +
+              `voxora ${voxoraCpu.toFixed(digits)} ratio ${(voxoraCpu / Math.max(blankCpu, 1e-6)).toFixed(2)}`);
+}
+console.log(`rest_rounds_exact_ms blank ${rest.blank.map((r) => (r.exact * 1000).toFixed(1)).join(' ')} ` +
+            `voxora ${rest.voxora.map((r) => (r.exact * 1000).toFixed(1)).join(' ')}`);
 
 const p = await openPage(browser);
 const page = p.page;
