@@ -137,6 +137,8 @@ Machine::Machine(const Settings& s, const ProgramInfo& p, std::vector<std::strin
 
 Machine::~Machine() {
   if (log_ != nullptr) std::fclose(log_);
+  // Machines nest: one that ended before a later one would leave that one's link to it dangling.
+  assert(current_ == this && "machines end in the reverse order of their making");
   current_ = previous_;
 }
 
