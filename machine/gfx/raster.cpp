@@ -344,14 +344,15 @@ inline int Select(bool which, int a, int b) {
   return b ^ ((a ^ b) & -int(which));
 }
 
-// One side of a part of a triangle: an edge from (xa, ya) to (xb, yb), ya < yb, as the part's
-// rows need it. On the left the column of the edge's first pixel in each row, on the right its
-// last, in fixed point at row ya, with the change per row and the column the edge's pixels
-// never pass on that side (the ends' rows are the only ones that would).
+// A row's pixels from..to.
 struct Run {
   int from, to;
 };
 
+// One side of a part of a triangle: an edge from (xa, ya) to (xb, yb), ya < yb, as the part's
+// rows need it. On the left the column of the edge's first pixel in each row, on the right its
+// last, in fixed point at row ya, with the change per row and the column the edge's pixels
+// never pass on that side (the ends' rows are the only ones that would).
 template <typename F>
 struct Side {
   using Acc = typename F::Value;

@@ -18,40 +18,34 @@ for (const program of ['voxora', 'glyphgrab', 'tilegrab']) {
 const server = await startServer();
 server.extra = freshDir('served');
 const browser = await startBrowser();
+const browserStarted = Date.now();
 
-// Every process the browser started, and the browser itself.
-function browserProcesses() {
-  const parents = new Map();
+// The processor time of the browser, of every process it started and of each of their
+// threads: each process's in the system's 10 ms ticks (/proc/PID/stat), each thread's in
+// nanoseconds as the scheduler counts it (/proc/PID/task/TID/schedstat). A tick is a sample
+// that lands on whatever runs at that moment: a blank page takes three or four in 20 s, too few
+// to tell apart two pages that both do almost nothing.
+function browserCpu() {
+  const parents = new Map(), ticks = new Map();
   for (const name of fs.readdirSync('/proc')) {
     if (!/^[0-9]+$/.test(name)) continue;
     try {
       const text = fs.readFileSync(`/proc/${name}/stat`, 'utf8');
-      parents.set(Number(name), Number(text.slice(text.lastIndexOf(')') + 2).split(' ')[1]));
+      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+      ticks.set(Number(name), Number(fields[11]) + Number(fields[12]));
     } catch (e) {
       // the process has gone
     }
   }
   const root = browser.process().pid;
-  const found = [];
+  const threads = new Map(), browserTicks = new Map();
   for (const pid of parents.keys()) {
-    for (let p = pid; p > 1 && parents.has(p); p = parents.get(p)) {
-      if (p === root) { found.push(pid); break; }
-    }
-  }
-  return found;
-}
-
-// The processor time of each of the browser's threads, in nanoseconds, as the scheduler counts
-// it (/proc/PID/task/TID/schedstat), and of each process in the system's 10 ms ticks
-// (/proc/PID/stat). A tick is a sample that lands on whatever runs at that moment: a blank
-// page takes three or four in 20 s, too few to tell apart two pages that both do almost nothing.
-function browserCpu() {
-  const threads = new Map(), ticks = new Map();
-  for (const pid of browserProcesses()) {
+    let p = pid;
+    while (p !== root && p > 1 && parents.has(p)) p = parents.get(p);
+    if (p !== root) continue;
+    browserTicks.set(pid, ticks.get(pid));
     try {
-      const text = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = text.slice(text.lastIndexOf(')') + 2).split(' ');
-      ticks.set(pid, Number(fields[11]) + Number(fields[12]));
       for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
         threads.set(`${pid}/${tid}`,
                     Number(fs.readFileSync(`/proc/${pid}/task/${tid}/schedstat`, 'utf8').split(' ')[0]));
@@ -60,7 +54,7 @@ function browserCpu() {
       // the process or thread has gone
     }
   }
-  return { threads, ticks };
+  return { threads, ticks: browserTicks };
 }
 
 // Counts the browser's processor time from now until the answered function is called, in
@@ -90,12 +84,14 @@ function countCpu() {
 // Voxora's main screen and a blank page, in turn, each in a fresh context. The browser does
 // work of its own some 30 s after it starts (about 0.15 s of processor time, the same with
 // blank pages only), which would land in whichever page's round runs then: a first pair of
-// rounds, not counted, lets it pass.
+// rounds, not counted, lets it pass, and the counted ones wait for 40 s after the start when
+// the rounds are shorter.
 const restSeconds = Number(process.env.REST_SECONDS || 20);
 const restRounds = Number(process.env.REST_ROUNDS || 7);
 fs.writeFileSync(path.join(server.extra, 'blank.html'), '<!doctype html><title>blank</title>\n');
 const rest = { blank: [], voxora: [] };
 for (let round = -1; round < restRounds; ++round) {
+  if (round === 0) await new Promise((r) => setTimeout(r, Math.max(0, browserStarted + 40000 - Date.now())));
   for (const which of ['blank', 'voxora']) {
     const q = await openPage(browser);
     if (which === 'blank') {
@@ -116,11 +112,12 @@ for (let round = -1; round < restRounds; ++round) {
   }
 }
 const middle = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
-for (const [count, digits] of [['exact', 4], ['ticks', 2]]) {
+// A count of nothing on the blank page is taken as its least step, one tick or a nanosecond.
+for (const [count, digits, least] of [['exact', 4, 1e-9], ['ticks', 2, 0.01]]) {
   const blankCpu = middle(rest.blank.map((r) => r[count]));
   const voxoraCpu = middle(rest.voxora.map((r) => r[count]));
   console.log(`rest_${restSeconds}_s_cpu_s_${count} blank ${blankCpu.toFixed(digits)} ` +
-              `voxora ${voxoraCpu.toFixed(digits)} ratio ${(voxoraCpu / Math.max(blankCpu, 1e-6)).toFixed(2)}`);
+              `voxora ${voxoraCpu.toFixed(digits)} ratio ${(voxoraCpu / Math.max(blankCpu, least)).toFixed(2)}`);
 }
 console.log(`rest_rounds_exact_ms blank ${rest.blank.map((r) => (r.exact * 1000).toFixed(1)).join(' ')} ` +
             `voxora ${rest.voxora.map((r) => (r.exact * 1000).toFixed(1)).join(' ')}`);
